@@ -20,6 +20,12 @@ case $preset in
   *) echo "preset: win64 or win32" >&2; exit 2 ;;
 esac
 install_missing "${packages[@]}" xvfb x11-utils util-linux
+# The 64-bit build runs where 32-bit programs are refused, as in the test command.
+if [ "$preset" = win64 ]; then
+  wine32_refusal_enter --always "$0" "$@"
+else
+  wine32_refusal_enter "$0" "$@"
+fi
 wine_check_loaders
 if [ "$preset" = win32 ] && [ "$DORMIVO_WINE32" != runs ]; then
   echo "the 32-bit build cannot run on this machine: $DORMIVO_WINE32_PROBLEM" >&2

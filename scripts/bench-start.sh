@@ -27,6 +27,7 @@ runs=${1:-5}
 packages=(cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
   binutils-mingw-w64-x86-64 googletest wine wine64 wine32:i386 xvfb x11-utils time bc util-linux)
 install_missing "${packages[@]}"
+wine32_refusal_enter "$0" "$@"
 wine_check_loaders
 echo "== $(wine_loaders_line)"
 builds=(win64)

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The run command. On a fresh Debian 12 machine, as root, it installs what is missing, builds the
 # shipped 32-bit Notifier.exe (the 64-bit one where this machine refuses 32-bit programs, or when
-# DORMIVO_BUILD=win64) and runs it under Wine as the scheduler would: in a throwaway application
-# folder, with a Settings.dat that shows the warning window for a few seconds, and the harmless
-# action 5 (turn the monitor off, which does nothing under Wine). It shows the window on the
-# display when there is one (otherwise on a private Xvfb), saves a screenshot of it, and prints
-# the new Log.dat line and where the screenshot is.
+# DORMIVO_BUILD=win64, in a namespace where they are refused) and runs it under Wine as the
+# scheduler would: in a throwaway application folder, with a Settings.dat that shows the warning
+# window for a few seconds, and the harmless action 5 (turn the monitor off, which does nothing
+# under Wine). It shows the window on the display when there is one (otherwise on a private Xvfb),
+# saves a screenshot of it, and prints the new Log.dat line and where the screenshot is.
 #   scripts/run.sh [seconds of countdown, default 8]
 # DORMIVO_DPI=144 or 192 shows it at 150 % or 200 % (in a prefix of its own set to that DPI).
 set -euo pipefail
@@ -20,12 +20,18 @@ packages=(cmake make g++-mingw-w64-i686-posix binutils-mingw-w64-i686 g++-mingw-
   util-linux)
 packages+=($(wine_x_libraries))
 install_missing "${packages[@]}"
+wine32_refusal_enter "$0" "$@"
 
 wine_check_loaders
 build=${DORMIVO_BUILD:-win32}
 if [ "$build" = win32 ] && [ "$DORMIVO_WINE32" != runs ]; then
   echo "== the shipped 32-bit build cannot run here ($DORMIVO_WINE32_PROBLEM); running the 64-bit one"
   build=win64
+fi
+# The 64-bit build runs where 32-bit programs are refused, as in the test command.
+if [ "$build" = win64 ]; then
+  export DORMIVO_BUILD=win64
+  wine32_refusal_enter --always "$0" "$@"
 fi
 
 echo "== building Notifier.exe (preset $build)"

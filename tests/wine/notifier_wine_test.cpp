@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <regex>
 #include <string>
@@ -149,11 +150,18 @@ class Notifier {
         escaped += '\\';
       escaped += c;
     }
+    // The loader is the one that started this test program (tests/wine/wine-run.sh exports it as
+    // WINELOADER): the loader of this build's architecture, which is Notifier.exe's too. Debian's
+    // `wine` command would take the 32-bit loader for every program once the 32-bit Wine is
+    // installed, which fails on a machine that refuses 32-bit programs.
+    char loader[MAX_PATH] = "";
+    const DWORD length = GetEnvironmentVariableA("WINELOADER", loader, sizeof loader);
+    if (length == 0 || length >= sizeof loader || std::strchr(loader, '\'') != nullptr)
+      return false;
     DeleteFileA((folder_.Path() + "code" + run + ".txt").c_str());
-    std::string command = "Z:\\bin\\sh -c \"cd '" + folder +
-                          "' && WINEDEBUG=+relay wine ./Notifier.exe " + escaped + " 2>relay" +
-                          run + ".txt; echo $? >code" + run + ".tmp; mv code" + run + ".tmp code" +
-                          run + ".txt\"";
+    std::string command = "Z:\\bin\\sh -c \"cd '" + folder + "' && WINEDEBUG=+relay '" + loader +
+                          "' ./Notifier.exe " + escaped + " 2>relay" + run + ".txt; echo $? >code" +
+                          run + ".tmp; mv code" + run + ".tmp code" + run + ".txt\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION shell{};

@@ -41,7 +41,7 @@ else
     chmod 755 "$work"
     mkdir "$work/bin"
     cp "$(dirname "$program")"/*.exe "$work/bin/" &&
-      cp "$here/wine-run.sh" "$here/wine-loader.sh" "$work/" &&
+      cp "$here/wine-run.sh" "$here/wine-loader.sh" "$here/without-wine32.sh" "$work/" &&
       chown -R "$uid:$uid" "$work" || problem="cannot prepare $work for uid $uid"
   fi
   if [ -z "$problem" ]; then

@@ -12,19 +12,61 @@
 # that the scripts and tests started below see the same:
 #   DORMIVO_WINE32          "runs" or "no"
 #   DORMIVO_WINE32_PROBLEM  when "no", why not (one line)
-# DORMIVO_WINE32_REFUSED=1 makes it answer "no", as on a machine that refuses 32-bit programs.
+#
+# DORMIVO_WINE32_REFUSED=1 plays a machine that refuses 32-bit programs: each script that starts
+# Wine calls wine32_refusal_enter first, which runs the script again through without-wine32.sh,
+# where every start of a 32-bit program fails as on such a machine. Where that cannot be had (not
+# root), the scripts only answer "no" here and never choose the 32-bit loader.
 
 DORMIVO_WINE_LOADER32=${DORMIVO_WINE_LOADER32:-/usr/lib/wine/wine}
 DORMIVO_WINE_LOADER64=${DORMIVO_WINE_LOADER64:-/usr/lib/wine/wine64}
 
+# Whether this process runs inside the mount namespace of without-wine32.sh.
+wine32_refused_here() {
+  [ -n "${DORMIVO_WINE32_REFUSING:-}" ] &&
+    [ "$DORMIVO_WINE32_REFUSING" = "$(readlink /proc/self/ns/mnt 2>/dev/null)" ]
+}
+
+# Prints why without-wine32.sh cannot refuse 32-bit programs here, and succeeds, when it cannot;
+# fails when it can.
+wine32_refusal_unavailable() {
+  wine32_refused_here && return 1
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "not running as root"
+  elif ! command -v unshare >/dev/null; then
+    echo "unshare (util-linux) is missing"
+  elif ! unshare --mount --propagation private true 2>/dev/null; then
+    echo "unshare --mount is not permitted here"
+  else
+    return 1
+  fi
+}
+
+# wine32_refusal_enter [--always] <script> [arguments...]: runs the script again through
+# without-wine32.sh, where 32-bit programs are refused, when DORMIVO_WINE32_REFUSED=1 or --always
+# asks for it, unless it already runs in such a namespace or none could be had for it; otherwise
+# returns. Call it after any installation: the namespace covers installed files.
+wine32_refusal_enter() {
+  local always=0 here
+  [ "${1:-}" = --always ] && always=1 && shift
+  [ "${DORMIVO_WINE32_REFUSED:-0}" = 1 ] || [ "$always" = 1 ] || return 0
+  wine32_refused_here && return 0
+  [ "${DORMIVO_WINE32_REFUSING:-}" = unavailable ] && return 0
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  exec "$here/without-wine32.sh" "$@"
+}
+
 wine_check_loaders() {
   case "${DORMIVO_WINE32:-}" in runs | no) return 0 ;; esac
   local out
-  if [ "${DORMIVO_WINE32_REFUSED:-0}" = 1 ]; then
+  if [ "${DORMIVO_WINE32_REFUSED:-0}" = 1 ] && ! wine32_refused_here; then
     DORMIVO_WINE32=no
     DORMIVO_WINE32_PROBLEM="DORMIVO_WINE32_REFUSED=1 treats this machine as one that refuses"
-    DORMIVO_WINE32_PROBLEM+=" 32-bit programs"
-  elif [ ! -x "$DORMIVO_WINE_LOADER32" ]; then
+    DORMIVO_WINE32_PROBLEM+=" 32-bit programs (without a namespace that refuses them)"
+    export DORMIVO_WINE32 DORMIVO_WINE32_PROBLEM
+    return 0
+  fi
+  if [ ! -x "$DORMIVO_WINE_LOADER32" ]; then
     DORMIVO_WINE32=no
     DORMIVO_WINE32_PROBLEM="the 32-bit Wine is not installed ($DORMIVO_WINE_LOADER32 is missing;"
     DORMIVO_WINE32_PROBLEM+=" the package is wine32:i386)"
@@ -37,7 +79,13 @@ wine_check_loaders() {
       *"Exec format error"*) out="Exec format error" ;;
       *) out=$(printf '%s' "$out" | tr '\n' ' ') ;;
     esac
-    DORMIVO_WINE32_PROBLEM="the kernel does not run 32-bit programs:"
+    if wine32_refused_here; then
+      DORMIVO_WINE32_PROBLEM="32-bit programs are refused in this run's mount namespace"
+      DORMIVO_WINE32_PROBLEM+=" (tests/wine/without-wine32.sh), as on a kernel that does not"
+      DORMIVO_WINE32_PROBLEM+=" run them:"
+    else
+      DORMIVO_WINE32_PROBLEM="the kernel does not run 32-bit programs:"
+    fi
     DORMIVO_WINE32_PROBLEM+=" $DORMIVO_WINE_LOADER32 --version fails (${out% })"
   fi
   export DORMIVO_WINE32 DORMIVO_WINE32_PROBLEM

@@ -10,6 +10,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/wine-loader.sh"
+wine32_refusal_enter "$0" "$@"
 wine_check_loaders
 program=$1
 loader=$(wine_loader_for "$program") || exit 126
