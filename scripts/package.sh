@@ -66,11 +66,11 @@ build_info() {
   echo
   echo "Tools:"
   {
-    "$cxx" --version | head -n 1
-    "$("$cxx" -print-prog-name=ld)" --version | head -n 1
-    "$rc" --version | head -n 1
-    cmake --version | head -n 1
-    make --version | head -n 1
+    "$cxx" --version | sed -n 1p
+    "$("$cxx" -print-prog-name=ld)" --version | sed -n 1p
+    "$rc" --version | sed -n 1p
+    cmake --version | sed -n 1p
+    make --version | sed -n 1p
     "$python" -c 'import sys, zlib
 print("Python", sys.version.split()[0], "with zlib", zlib.ZLIB_RUNTIME_VERSION)'
   } | sed 's/^/  /'
