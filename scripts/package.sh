@@ -29,6 +29,10 @@ fi
 [ -f build/win32/CMakeCache.txt ] || cmake --preset win32 >/dev/null
 cmake --build --preset win32 --target Notifier LogView
 version=$(sed -n 's/^project(Dormivo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# Debian's Python packs the archive (its zlib decides the compressed bytes), even where another
+# python3 comes first in PATH.
+python=/usr/bin/python3
+[ -x "$python" ] || python=$(command -v python3)
 
 # cached <name>: a setting of the build tree.
 cached() {
@@ -49,10 +53,9 @@ package_of() {
 # What the release was made from and with: the commit, its time and every tool whose version
 # can change the bytes, with the Debian packages of the tools and of the libraries linked in.
 build_info() {
-  local cxx rc python commit
+  local cxx rc commit
   cxx=$(cached CMAKE_CXX_COMPILER)
   rc=$(cached CMAKE_RC_COMPILER)
-  python=$(command -v python3)
   commit="unknown (not a git checkout)"
   if in_checkout; then
     commit=$(git rev-parse HEAD)
@@ -94,7 +97,7 @@ rm -rf "$out"
 mkdir -p "$out"
 cp build/win32/wine-bin/Notifier.exe build/win32/wine-bin/LogView.exe README.md LICENSE "$out/"
 build_info >"$out/BUILDINFO.txt"
-python3 scripts/zip_release.py "$out/$archive" "$SOURCE_DATE_EPOCH" \
+"$python" scripts/zip_release.py "$out/$archive" "$SOURCE_DATE_EPOCH" \
   "$out"/{BUILDINFO.txt,LICENSE,LogView.exe,Notifier.exe,README.md}
 (cd "$out" && sha256sum "$archive" LogView.exe Notifier.exe >SHA256SUMS)
 echo "$out/$archive"
