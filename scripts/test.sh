@@ -75,6 +75,7 @@ wine32_tests=ON
 [ "$DORMIVO_WINE32" = runs ] || wine32_tests=OFF
 run_preset win32 -DDORMIVO_WINE_TESTS=$wine32_tests
 scripts/package.sh
+tests/package/check_reproducible.sh
 ctest --preset win32 --label-exclude wine
 
 # Everything of the 64-bit build that starts Wine (CTest starts the Wine test programs to list
