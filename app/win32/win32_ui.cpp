@@ -87,7 +87,7 @@ Win32Ui::Win32Ui(HINSTANCE instance) : instance_(instance) {
     getDpiForWindow_ = reinterpret_cast<GetDpiForWindowFunction>(
         reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
   }
-  frameBrush_ = CreateSolidBrush(design::kFrameColour);
+  ReadColours();
   const HICON icon = LoadIconA(instance_, MAKEINTRESOURCEA(IDI_NOTIFIER));
 
   const HCURSOR arrow = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
@@ -433,7 +433,35 @@ void Win32Ui::PaintFrame(HWND window, HDC dc) {
   FillRect(dc, &client, frameBrush_);
   RECT panel = client;
   InflateRect(&panel, -layout_.frameWidth, -layout_.frameWidth);
-  FillRect(dc, &panel, GetSysColorBrush(COLOR_BTNFACE));
+  FillRect(dc, &panel, GetSysColorBrush(COLOR_BTNFACE));  // colours_.panel
+}
+
+void Win32Ui::ReadColours() {
+  HIGHCONTRASTA highContrast{};
+  highContrast.cbSize = sizeof highContrast;
+  const bool on =
+      SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof highContrast, &highContrast, 0) &&
+      (highContrast.dwFlags & HCF_HIGHCONTRASTON);
+  const WarningColours colours =
+      ChooseWarningColours({GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT), on});
+  if (frameBrush_ && colours.frame != colours_.frame) {
+    DeleteObject(frameBrush_);
+    frameBrush_ = nullptr;
+  }
+  if (!frameBrush_)
+    frameBrush_ = CreateSolidBrush(colours.frame);
+  colours_ = colours;
+}
+
+void Win32Ui::OnColoursChanged(UINT message, WPARAM wParam, LPARAM lParam) {
+  ReadColours();
+  if (message == WM_SYSCOLORCHANGE) {
+    // Common controls keep their own copy of the system's colours; a top-level window passes
+    // the news on to them.
+    for (HWND child = GetWindow(form_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      ::SendMessageA(child, message, wParam, lParam);
+  }
+  RedrawWindow(form_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 LRESULT CALLBACK Win32Ui::ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -504,7 +532,7 @@ LRESULT Win32Ui::HandleForm(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetBkMode(dc, TRANSPARENT);
       if (reinterpret_cast<HWND>(lParam) == lbNotifier_)
-        SetTextColor(dc, RGB(0, 0, 0));
+        SetTextColor(dc, colours_.notifierText);
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_ACTIVATE:
@@ -531,6 +559,10 @@ LRESULT Win32Ui::HandleForm(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DPICHANGED:
       OnDpiChanged(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:  // high contrast switched on or off, among others
+      OnColoursChanged(message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_CLOSE:
       return 0;
     default:

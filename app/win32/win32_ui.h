@@ -5,7 +5,9 @@
 // to the form presses one of its buttons: it shows without activation, its initial focus is on no
 // button, and keys that reach it in the first second after it was activated other than by a click
 // are held back. A click presses the button under it, also the click that activates the form; the
-// executor keeps the buttons disabled for the first second after the form appears.
+// executor keeps the buttons disabled for the first second after the form appears. The form is
+// painted in the colours the core chooses from the system's (read again whenever the person
+// changes the colour scheme or high contrast).
 #pragma once
 
 #include <windows.h>
@@ -14,6 +16,7 @@
 
 #include "app/form_layout.h"
 #include "app/tick_schedule.h"
+#include "app/warning_colours.h"
 #include "platform/ui.h"
 
 namespace dormivo::win32app {
@@ -63,6 +66,12 @@ class Win32Ui final : public platform::Ui, public platform::WindowFactory {
   void Deliver(platform::FormEvent event);
   void OnTimer(HWND window, UINT_PTR id);
   void PaintFrame(HWND window, HDC dc);
+  // Reads the system's button colours and its high-contrast flag and chooses the form's colours
+  // from them.
+  void ReadColours();
+  // The colour scheme or high contrast changed: the form and its controls are painted anew in
+  // the colours chosen for it.
+  void OnColoursChanged(UINT message, WPARAM wParam, LPARAM lParam);
   // Fonts, sizes and positions of the form and its controls for `dpi`; the form keeps its
   // top-left corner.
   void ApplyLayout(uint32_t dpi);
@@ -95,7 +104,8 @@ class Win32Ui final : public platform::Ui, public platform::WindowFactory {
   platform::EventSink* sink_ = nullptr;
   HFONT font_ = nullptr;
   HFONT notifierFont_ = nullptr;
-  HBRUSH frameBrush_ = nullptr;
+  WarningColours colours_;
+  HBRUSH frameBrush_ = nullptr;  // in colours_.frame
   using PlaySoundFunction = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
   PlaySoundFunction playSound_ = nullptr;
   using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);

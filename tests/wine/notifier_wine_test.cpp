@@ -25,10 +25,13 @@
 namespace dormivo {
 namespace {
 
+using winetest::ColourText;
 using winetest::FindTopLevel;
 using winetest::Press;
+using winetest::ReadText;
 using winetest::ScratchFolder;
 using winetest::SystemText;
+using winetest::TextOnScreen;
 using winetest::WaitFor;
 using winetest::WindowText;
 
@@ -1145,6 +1148,63 @@ TEST(NotifierOnWine, SettingsHeldOpenForWritingAreReportedThenExit217) {
   EXPECT_EQ(notifier.Wait(5000), 217u);
   EXPECT_EQ(GetFileAttributesA((notifier.Folder().Path() + "Log.dat").c_str()),
             INVALID_FILE_ATTRIBUTES);
+}
+
+// --- Accessibility: the notifier text in any colour scheme, and the screen reader's announcements.
+
+TEST(NotifierOnWine, TheNotifierTextReadsInTheStandardAndInDarkColourSchemes) {
+  constexpr COLORREF kBlack = RGB(0, 0, 0);
+  constexpr COLORREF kWhite = RGB(255, 255, 255);
+  const std::string maroon = ColourText(RGB(128, 0, 0));
+  struct Row {
+    const char* name;
+    std::vector<int> elements;  // the system colours the person set before the warning
+    std::vector<COLORREF> colours;
+    bool designBlack;  // the text keeps the design's black
+  };
+  const Row rows[] = {
+      {"the standard scheme: the design's black text, unchanged", {}, {}, true},
+      // As "High Contrast Black" and many dark classic schemes set them.
+      {"button face black, button text white: the system's white text",
+       {COLOR_BTNFACE, COLOR_BTNTEXT},
+       {kBlack, kWhite},
+       false},
+      {"a dark grey face whose button text does not read on it either: white text",
+       {COLOR_BTNFACE, COLOR_BTNTEXT},
+       {RGB(64, 64, 64), RGB(48, 48, 48)},
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    winetest::ColourScheme scheme(row.elements, row.colours);
+    ASSERT_TRUE(row.elements.empty() || scheme.Set());
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    Notifier notifier("[Settings]\r\nNotifyTimer=30\r\n");
+    ASSERT_TRUE(notifier.Start("5 Colours -c"));
+    ASSERT_GE(notifier.WaitForForm(true, 10000), 0);
+    HWND form = notifier.Form();
+    const RECT label = WindowRect(GetDlgItem(form, IDC_LBNOTIFIER));
+    const RECT bounds = WindowRect(form);
+    const RECT frame{bounds.left, bounds.top, bounds.left + design::kFrameWidth, bounds.bottom};
+    // Read once the text has been drawn on the panel.
+    TextOnScreen seen;
+    WaitFor(
+        [&] {
+          seen = ReadText(label);
+          return seen.background == face && seen.contrast >= 4.5 && seen.textPixels > 50;
+        },
+        3000, 50);
+    SCOPED_TRACE("text " + ColourText(seen.text) + " on " + ColourText(seen.background));
+    EXPECT_EQ(ColourText(seen.background), ColourText(face)) << "the panel is the button face";
+    EXPECT_GE(seen.contrast, 4.5);
+    EXPECT_GT(seen.textPixels, 50) << "text, not a stray pixel";
+    if (row.designBlack) {
+      EXPECT_EQ(ColourText(seen.text), ColourText(kBlack));
+    }
+    EXPECT_EQ(ColourText(ReadText(frame).background), maroon) << "the frame stays maroon";
+    notifier.Click(IDC_BTNCANCEL);
+    EXPECT_EQ(notifier.Wait(5000), 0u);
+  }
 }
 
 // Runs only as the tests wine.dpi.96, wine.dpi.144 and wine.dpi.192 (run-at-dpi.sh), in a Wine
