@@ -130,8 +130,7 @@ Win32Ui::Win32Ui(HINSTANCE instance) : instance_(instance) {
 }
 
 Win32Ui::~Win32Ui() {
-  if (liveProps_)
-    liveProps_->Release();
+  // liveProps_ went with the form (DestroyWindow), while COM was still initialised.
   if (font_)
     DeleteObject(font_);
   if (notifierFont_)
@@ -551,6 +550,8 @@ void Win32Ui::ReadColours() {
 
 void Win32Ui::OnColoursChanged(UINT message, WPARAM wParam, LPARAM lParam) {
   ReadColours();
+  if (!form_)
+    return;  // still being created: it paints in the new colours when it first shows
   if (message == WM_SYSCOLORCHANGE) {
     // Common controls keep their own copy of the system's colours; a top-level window passes
     // the news on to them.
