@@ -6,7 +6,21 @@
 namespace dormivo {
 
 void TLabel::SetCaption(const std::string& caption) {
+  caption_ = caption;
   ui_.SetWindowTextA(window_, caption);
+}
+
+void TLabel::Announce() {
+  if (!live_) {
+    // Asked once: a system that does not support it does not come to support it later.
+    ui_.SetLiveSetting(window_, win::kLiveSettingAssertive);
+    live_ = true;
+  }
+  ui_.NotifyWinEvent(win::kEventObjectLiveRegionChanged, window_, win::kObjidClient,
+                     win::kChildidSelf);
+  ui_.UiaRaiseNotificationEvent(window_, win::kNotificationKindOther,
+                                win::kNotificationProcessingImportantMostRecent, caption_,
+                                kActivityId);
 }
 
 void TProgressBar::SetMax(int32_t value) {

@@ -12,12 +12,23 @@ namespace dormivo {
 // A static text.
 class TLabel {
  public:
+  // What a screen reader is told an announcement is about (a UI Automation notification's
+  // activity id): the same for every announcement of the label.
+  static constexpr char kActivityId[] = "Dormivo.Notifier.Warning";
+
   TLabel(platform::Ui& ui, platform::WindowHandle window) : ui_(ui), window_(window) {}
+  const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
+  // Tells a screen reader to read the caption out now, although the label's window does not
+  // have the focus: the label becomes an assertive live region (once), its live-region event is
+  // raised, and a UI Automation notification carries the caption where the system has one.
+  void Announce();
 
  private:
   platform::Ui& ui_;
   platform::WindowHandle window_;
+  std::string caption_;
+  bool live_ = false;  // the live setting was asked for
 };
 
 // A progress bar with the range Min to Max. The control keeps its position within the range;

@@ -24,8 +24,9 @@ inline constexpr int32_t kFrameWidth = 6;
 inline constexpr uint32_t kFrameColour = 0x000080;  // maroon, as a COLORREF (0x00BBGGRR)
 
 inline constexpr char kFontName[] = "Tahoma";
-inline constexpr int32_t kFontHeight = 11;          // pixels, the character height
-inline constexpr int32_t kNotifierFontHeight = 15;  // lbNotifier: bold, black
+inline constexpr int32_t kFontHeight = 11;                 // pixels, the character height
+inline constexpr int32_t kNotifierFontHeight = 15;         // lbNotifier: bold, black
+inline constexpr uint32_t kNotifierTextColour = 0x000000;  // black, as a COLORREF
 
 struct Control {
   const char* name;

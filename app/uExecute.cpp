@@ -3,6 +3,7 @@
 #include "actions/uShowdownLib.h"
 #include "app/command_line.h"
 #include "app/form_design.h"
+#include "app/warning_announcement.h"
 #include "cleaning/uFunction.h"
 #include "platform/win_constants.h"
 
@@ -115,8 +116,10 @@ void TfrmExecute::FormCreate() {
 void TfrmExecute::TimerEventTimer() {
   if (Showing()) {
     ProgressM.SetPosition(Minus(ProgressM.Position(), 1));
-    lbNotifier.SetCaption(
-        NotifierText(ActionName(static_cast<uint32_t>(ActionIndex)), Minus(SecondsLeft, 1)));
+    const int32_t seconds = Minus(SecondsLeft, 1);
+    lbNotifier.SetCaption(NotifierText(ActionName(static_cast<uint32_t>(ActionIndex)), seconds));
+    if (AnnouncementDue(true, false, appearedWith_, seconds))
+      lbNotifier.Announce();
   }
   if (SecondsLeft == context_.settings.NotifyTimer && NotifyAndClean())
     ShowNotifier();
@@ -129,11 +132,18 @@ void TfrmExecute::TimerEventTimer() {
 void TfrmExecute::ShowNotifier() {
   const ExecutorSettings& settings = context_.settings;
   if (settings.Notify && !Showing()) {
-    ProgressM.SetPosition(Minus(settings.NotifyTimer, 1));
+    // The text says what the bar shows, also when the warning comes back after Delay: it was
+    // last set before the warning was hidden.
+    appearedWith_ = Minus(settings.NotifyTimer, 1);
+    ProgressM.SetPosition(appearedWith_);
+    lbNotifier.SetCaption(
+        NotifierText(ActionName(static_cast<uint32_t>(ActionIndex)), appearedWith_));
     Show();
     platform::Rect bounds;
     context_.ui.GetWindowRect(windows_.form, &bounds);
     context_.ui.ClipCursor(&bounds);
+    if (AnnouncementDue(Showing(), true, appearedWith_, appearedWith_))
+      lbNotifier.Announce();
   }
   if (settings.PlaySound) {
     WavPlayer.SetFileName(settings.SoundFileName);

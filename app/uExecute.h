@@ -101,6 +101,7 @@ class TfrmExecute {
 
   FormContext& context_;
   platform::FormWindows windows_;
+  int32_t appearedWith_ = 0;  // the seconds the notifier text read when the warning last appeared
 };
 
 }  // namespace dormivo

@@ -48,6 +48,23 @@ class Ui {
   virtual int32_t MessageBoxA(WindowHandle owner, const std::string& text,
                               const std::string& caption, uint32_t type) = 0;
 
+  // Accessibility, for a screen reader to hear what changes in a window without the focus.
+  // Annotates a window's client object with a UI Automation live setting (IAccPropServices::
+  // SetHwndProp with LiveSetting_Property_GUID and the value as VT_I4: 1 polite, 2 assertive),
+  // making it a live region. False where the system does not support it (Wine answers
+  // E_NOTIMPL), which is no error: the events below are raised all the same.
+  virtual bool SetLiveSetting(WindowHandle window, int32_t liveSetting) = 0;
+  // Raises an accessibility event, such as EVENT_OBJECT_LIVEREGIONCHANGED, for an object of a
+  // window; clients that listen (a screen reader's WinEvent hook) are told of it.
+  virtual void NotifyWinEvent(uint32_t event, WindowHandle window, int32_t objectId,
+                              int32_t childId) = 0;
+  // Raises a UI Automation notification carrying `text` for a window's element (its host
+  // provider). False where the system has no UiaRaiseNotificationEvent (before Windows 10 1709,
+  // and Wine 8).
+  virtual bool UiaRaiseNotificationEvent(WindowHandle window, int32_t notificationKind,
+                                         int32_t notificationProcessing, const std::string& text,
+                                         const std::string& activityId) = 0;
+
   // Ends the message loop with this exit code (WM_QUIT).
   virtual void PostQuitMessage(int32_t exitCode) = 0;
   // Lets the messages already waiting in the queue run, then returns.

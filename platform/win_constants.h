@@ -157,6 +157,17 @@ inline constexpr uint32_t kPbmGetPos = 0x0408;
 inline constexpr uint32_t kSndAsync = 0x0001;
 inline constexpr uint32_t kSndFilename = 0x00020000;
 
+// Accessibility: the live-region event (NotifyWinEvent), the object and child of a window's own
+// client area, the live settings of a live region, and the kind and processing of a UI Automation
+// notification.
+inline constexpr uint32_t kEventObjectLiveRegionChanged = 0x8019;
+inline constexpr int32_t kObjidClient = -4;
+inline constexpr int32_t kChildidSelf = 0;
+inline constexpr int32_t kLiveSettingPolite = 1;
+inline constexpr int32_t kLiveSettingAssertive = 2;
+inline constexpr int32_t kNotificationKindOther = 4;
+inline constexpr int32_t kNotificationProcessingImportantMostRecent = 1;
+
 // MessageBoxA types and results.
 inline constexpr uint32_t kMbOk = 0x0;
 inline constexpr uint32_t kMbIconStop = 0x10;

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 #include "app/form_design.h"
 #include "platform/win32/dpi_win32.h"
 #include "platform/win32/system_library.h"
@@ -67,6 +69,27 @@ HFONT CreateDesignFont(int32_t height, int weight) {
                      DEFAULT_PITCH | FF_DONTCARE, design::kFontName);
 }
 
+// The class and interface of the system's accessibility annotations (oleacc), and the UI
+// Automation property that makes an element a live region. Stated here so that neither oleacc nor
+// UI Automation is linked: both are reached at run time, only when the warning is announced.
+constexpr GUID kClsidAccPropServices = {
+    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kIidAccPropServices = {
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr GUID kLiveSettingProperty = {
+    0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+
+// Text of the ANSI code page as UTF-16.
+std::wstring Wide(const std::string& text) {
+  if (text.empty())
+    return {};
+  const int length =
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
 Win32Ui* Owner(HWND window) {
   return reinterpret_cast<Win32Ui*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
@@ -87,7 +110,7 @@ Win32Ui::Win32Ui(HINSTANCE instance) : instance_(instance) {
     getDpiForWindow_ = reinterpret_cast<GetDpiForWindowFunction>(
         reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
   }
-  frameBrush_ = CreateSolidBrush(design::kFrameColour);
+  ReadColours();
   const HICON icon = LoadIconA(instance_, MAKEINTRESOURCEA(IDI_NOTIFIER));
 
   const HCURSOR arrow = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
@@ -107,6 +130,7 @@ Win32Ui::Win32Ui(HINSTANCE instance) : instance_(instance) {
 }
 
 Win32Ui::~Win32Ui() {
+  // liveProps_ went with the form (DestroyWindow), while COM was still initialised.
   if (font_)
     DeleteObject(font_);
   if (notifierFont_)
@@ -197,6 +221,75 @@ bool Win32Ui::PlaySoundA(const char* sound, platform::Handle module, uint32_t fl
 int32_t Win32Ui::MessageBoxA(platform::WindowHandle owner, const std::string& text,
                              const std::string& caption, uint32_t type) {
   return ::MessageBoxA(Hwnd(owner), text.c_str(), caption.c_str(), type);
+}
+
+bool Win32Ui::SetLiveSetting(platform::WindowHandle window, int32_t liveSetting) {
+  ClearLiveSetting();
+  IAccPropServices* props = nullptr;
+  if (FAILED(CoCreateInstance(kClsidAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                              kIidAccPropServices, reinterpret_cast<void**>(&props))) ||
+      !props) {
+    return false;
+  }
+  VARIANT value{};
+  value.vt = VT_I4;
+  value.lVal = liveSetting;
+  if (FAILED(props->SetHwndProp(Hwnd(window), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                kLiveSettingProperty, value))) {
+    props->Release();  // E_NOTIMPL under Wine: the events are raised all the same
+    return false;
+  }
+  // Kept to take the annotation back when the form goes.
+  liveProps_ = props;
+  liveWindow_ = Hwnd(window);
+  return true;
+}
+
+void Win32Ui::ClearLiveSetting() {
+  if (!liveProps_)
+    return;
+  MSAAPROPID property = kLiveSettingProperty;
+  liveProps_->ClearHwndProps(liveWindow_, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &property,
+                             1);
+  liveProps_->Release();
+  liveProps_ = nullptr;
+  liveWindow_ = nullptr;
+}
+
+void Win32Ui::NotifyWinEvent(uint32_t event, platform::WindowHandle window, int32_t objectId,
+                             int32_t childId) {
+  ::NotifyWinEvent(event, Hwnd(window), objectId, childId);
+}
+
+bool Win32Ui::UiaRaiseNotificationEvent(platform::WindowHandle window, int32_t notificationKind,
+                                        int32_t notificationProcessing, const std::string& text,
+                                        const std::string& activityId) {
+  if (!uiaLooked_) {
+    uiaLooked_ = true;
+    raiseNotificationEvent_ = platform::SystemProc<RaiseNotificationEventFunction>(
+        "uiautomationcore.dll", "UiaRaiseNotificationEvent");
+    hostProviderFromHwnd_ = platform::SystemProc<HostProviderFromHwndFunction>(
+        "uiautomationcore.dll", "UiaHostProviderFromHwnd");
+    if (raiseNotificationEvent_) {
+      sysAllocString_ =
+          platform::SystemProc<SysAllocStringFunction>("oleaut32.dll", "SysAllocString");
+      sysFreeString_ = platform::SystemProc<SysFreeStringFunction>("oleaut32.dll", "SysFreeString");
+    }
+  }
+  if (!raiseNotificationEvent_ || !hostProviderFromHwnd_ || !sysAllocString_ || !sysFreeString_)
+    return false;
+  IUnknown* provider = nullptr;  // the window's IRawElementProviderSimple
+  if (FAILED(hostProviderFromHwnd_(Hwnd(window), &provider)) || !provider)
+    return false;
+  BSTR display = sysAllocString_(Wide(text).c_str());
+  BSTR activity = sysAllocString_(Wide(activityId).c_str());
+  const bool raised = display && activity &&
+                      SUCCEEDED(raiseNotificationEvent_(provider, notificationKind,
+                                                        notificationProcessing, display, activity));
+  sysFreeString_(display);
+  sysFreeString_(activity);
+  provider->Release();
+  return raised;
 }
 
 void Win32Ui::PostQuitMessage(int32_t exitCode) {
@@ -372,8 +465,10 @@ uint32_t Win32Ui::MonitorDpi(HMONITOR monitor) {
 
 void Win32Ui::DestroyWindow(platform::WindowHandle window) {
   HWND hwnd = Hwnd(window);
-  if (hwnd == form_)
+  if (hwnd == form_) {
+    ClearLiveSetting();
     form_ = nullptr;
+  }
   if (hwnd == application_)
     application_ = nullptr;
   ::DestroyWindow(hwnd);
@@ -433,7 +528,37 @@ void Win32Ui::PaintFrame(HWND window, HDC dc) {
   FillRect(dc, &client, frameBrush_);
   RECT panel = client;
   InflateRect(&panel, -layout_.frameWidth, -layout_.frameWidth);
-  FillRect(dc, &panel, GetSysColorBrush(COLOR_BTNFACE));
+  FillRect(dc, &panel, GetSysColorBrush(COLOR_BTNFACE));  // colours_.panel
+}
+
+void Win32Ui::ReadColours() {
+  HIGHCONTRASTA highContrast{};
+  highContrast.cbSize = sizeof highContrast;
+  const bool on =
+      SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof highContrast, &highContrast, 0) &&
+      (highContrast.dwFlags & HCF_HIGHCONTRASTON);
+  const WarningColours colours =
+      ChooseWarningColours({GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT), on});
+  if (frameBrush_ && colours.frame != colours_.frame) {
+    DeleteObject(frameBrush_);
+    frameBrush_ = nullptr;
+  }
+  if (!frameBrush_)
+    frameBrush_ = CreateSolidBrush(colours.frame);
+  colours_ = colours;
+}
+
+void Win32Ui::OnColoursChanged(UINT message, WPARAM wParam, LPARAM lParam) {
+  ReadColours();
+  if (!form_)
+    return;  // still being created: it paints in the new colours when it first shows
+  if (message == WM_SYSCOLORCHANGE) {
+    // Common controls keep their own copy of the system's colours; a top-level window passes
+    // the news on to them.
+    for (HWND child = GetWindow(form_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      ::SendMessageA(child, message, wParam, lParam);
+  }
+  RedrawWindow(form_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 LRESULT CALLBACK Win32Ui::ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -504,7 +629,7 @@ LRESULT Win32Ui::HandleForm(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetBkMode(dc, TRANSPARENT);
       if (reinterpret_cast<HWND>(lParam) == lbNotifier_)
-        SetTextColor(dc, RGB(0, 0, 0));
+        SetTextColor(dc, colours_.notifierText);
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_ACTIVATE:
@@ -531,6 +656,10 @@ LRESULT Win32Ui::HandleForm(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DPICHANGED:
       OnDpiChanged(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:  // high contrast switched on or off, among others
+      OnColoursChanged(message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_CLOSE:
       return 0;
     default:

@@ -5,15 +5,21 @@
 // to the form presses one of its buttons: it shows without activation, its initial focus is on no
 // button, and keys that reach it in the first second after it was activated other than by a click
 // are held back. A click presses the button under it, also the click that activates the form; the
-// executor keeps the buttons disabled for the first second after the form appears.
+// executor keeps the buttons disabled for the first second after the form appears. The form is
+// painted in the colours the core chooses from the system's (read again whenever the person
+// changes the colour scheme or high contrast), and its label is announced to screen readers
+// through the system's accessibility interfaces where they exist.
 #pragma once
 
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <map>
 
 #include "app/form_layout.h"
 #include "app/tick_schedule.h"
+#include "app/warning_colours.h"
 #include "platform/ui.h"
 
 namespace dormivo::win32app {
@@ -44,6 +50,12 @@ class Win32Ui final : public platform::Ui, public platform::WindowFactory {
   bool PlaySoundA(const char* sound, platform::Handle module, uint32_t flags) override;
   int32_t MessageBoxA(platform::WindowHandle owner, const std::string& text,
                       const std::string& caption, uint32_t type) override;
+  bool SetLiveSetting(platform::WindowHandle window, int32_t liveSetting) override;
+  void NotifyWinEvent(uint32_t event, platform::WindowHandle window, int32_t objectId,
+                      int32_t childId) override;
+  bool UiaRaiseNotificationEvent(platform::WindowHandle window, int32_t notificationKind,
+                                 int32_t notificationProcessing, const std::string& text,
+                                 const std::string& activityId) override;
   void PostQuitMessage(int32_t exitCode) override;
   void ProcessMessages() override;
 
@@ -63,6 +75,14 @@ class Win32Ui final : public platform::Ui, public platform::WindowFactory {
   void Deliver(platform::FormEvent event);
   void OnTimer(HWND window, UINT_PTR id);
   void PaintFrame(HWND window, HDC dc);
+  // Reads the system's button colours and its high-contrast flag and chooses the form's colours
+  // from them.
+  void ReadColours();
+  // The colour scheme or high contrast changed: the form and its controls are painted anew in
+  // the colours chosen for it.
+  void OnColoursChanged(UINT message, WPARAM wParam, LPARAM lParam);
+  // Takes back the live setting of the label (before the form is destroyed, while COM is up).
+  void ClearLiveSetting();
   // Fonts, sizes and positions of the form and its controls for `dpi`; the form keeps its
   // top-left corner.
   void ApplyLayout(uint32_t dpi);
@@ -95,7 +115,22 @@ class Win32Ui final : public platform::Ui, public platform::WindowFactory {
   platform::EventSink* sink_ = nullptr;
   HFONT font_ = nullptr;
   HFONT notifierFont_ = nullptr;
-  HBRUSH frameBrush_ = nullptr;
+  WarningColours colours_;
+  HBRUSH frameBrush_ = nullptr;  // in colours_.frame
+  // The accessibility annotations of the label's live setting, while it has one.
+  IAccPropServices* liveProps_ = nullptr;
+  HWND liveWindow_ = nullptr;
+  // UI Automation's notification (Windows 10 1709 on) and what it needs, looked up at the first
+  // announcement.
+  using HostProviderFromHwndFunction = HRESULT(WINAPI*)(HWND, IUnknown**);
+  using RaiseNotificationEventFunction = HRESULT(WINAPI*)(IUnknown*, int, int, BSTR, BSTR);
+  using SysAllocStringFunction = BSTR(WINAPI*)(const OLECHAR*);
+  using SysFreeStringFunction = void(WINAPI*)(BSTR);
+  HostProviderFromHwndFunction hostProviderFromHwnd_ = nullptr;
+  RaiseNotificationEventFunction raiseNotificationEvent_ = nullptr;
+  SysAllocStringFunction sysAllocString_ = nullptr;
+  SysFreeStringFunction sysFreeString_ = nullptr;
+  bool uiaLooked_ = false;
   using PlaySoundFunction = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
   PlaySoundFunction playSound_ = nullptr;
   using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);

@@ -174,6 +174,28 @@ int32_t FakeUi::MessageBoxA(platform::WindowHandle owner, const std::string& tex
   return win::kIdOk;
 }
 
+bool FakeUi::SetLiveSetting(platform::WindowHandle window, int32_t liveSetting) {
+  Record("SetLiveSetting(" + Hex(window) + "," + std::to_string(liveSetting) + ")");
+  Live(window);
+  return liveSettingSupported;
+}
+
+void FakeUi::NotifyWinEvent(uint32_t event, platform::WindowHandle window, int32_t objectId,
+                            int32_t childId) {
+  Record("NotifyWinEvent(" + Hex(event) + "," + Hex(window) + "," + std::to_string(objectId) + "," +
+         std::to_string(childId) + ")");
+  winEvents_.push_back({now_, event, window, Live(window).text, IsWindowVisible(form_.form)});
+}
+
+bool FakeUi::UiaRaiseNotificationEvent(platform::WindowHandle window, int32_t notificationKind,
+                                       int32_t notificationProcessing, const std::string& text,
+                                       const std::string& activityId) {
+  Record("UiaRaiseNotificationEvent(" + Hex(window) + "," + std::to_string(notificationKind) + "," +
+         std::to_string(notificationProcessing) + "," + text + "," + activityId + ")");
+  Live(window);
+  return uiaNotificationsSupported;
+}
+
 void FakeUi::PostQuitMessage(int32_t exitCode) {
   Record("PostQuitMessage(" + std::to_string(exitCode) + ")");
   if (!quit_)

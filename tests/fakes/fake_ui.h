@@ -1,14 +1,16 @@
 // A fake desktop for the native tests: the executor's windows with their texts, visibility, enabled
 // state, rectangles and progress-bar state (the bar keeps its position within its range, as the
 // real control does), the cursor confinement, the message timers on a virtual clock, sounds,
-// message boxes, and a message loop that delivers the timers and scripted clicks in time order.
-// Every call is recorded with its arguments.
+// message boxes, the accessibility events with the text of their window at that moment, and a
+// message loop that delivers the timers and scripted clicks in time order. Every call is recorded
+// with its arguments.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,23 @@ class FakeUi final : public platform::Ui, public platform::WindowFactory {
     uint32_t type;
   };
   const std::vector<MessageBox>& MessageBoxes() const { return messageBoxes_; }
+  // Each accessibility event raised, with the virtual time and the text its window had then.
+  struct WinEvent {
+    uint64_t time = 0;
+    uint32_t event = 0;
+    platform::WindowHandle window = 0;
+    std::string text;
+    bool visible = false;  // the form was on the screen
+    friend bool operator==(const WinEvent&, const WinEvent&) = default;
+    friend void PrintTo(const WinEvent& e, std::ostream* out) {
+      *out << "{" << e.time << " ms, event " << e.event << ", window " << e.window << ", \""
+           << e.text << "\", " << (e.visible ? "shown" : "hidden") << "}";
+    }
+  };
+  const std::vector<WinEvent>& WinEvents() const { return winEvents_; }
+  // What the system supports of the accessibility calls (a Windows 10 1709 or later by default).
+  bool liveSettingSupported = true;
+  bool uiaNotificationsSupported = true;
   int ProcessMessagesCount() const { return processMessages_; }
   TickSnapshot Snapshot() const;
 
@@ -96,6 +115,12 @@ class FakeUi final : public platform::Ui, public platform::WindowFactory {
   bool PlaySoundA(const char* sound, platform::Handle module, uint32_t flags) override;
   int32_t MessageBoxA(platform::WindowHandle owner, const std::string& text,
                       const std::string& caption, uint32_t type) override;
+  bool SetLiveSetting(platform::WindowHandle window, int32_t liveSetting) override;
+  void NotifyWinEvent(uint32_t event, platform::WindowHandle window, int32_t objectId,
+                      int32_t childId) override;
+  bool UiaRaiseNotificationEvent(platform::WindowHandle window, int32_t notificationKind,
+                                 int32_t notificationProcessing, const std::string& text,
+                                 const std::string& activityId) override;
   void PostQuitMessage(int32_t exitCode) override;
   void ProcessMessages() override { ++processMessages_; }
 
@@ -136,6 +161,7 @@ class FakeUi final : public platform::Ui, public platform::WindowFactory {
   std::vector<std::pair<platform::FormEvent, uint64_t>> delivered_;
   std::vector<TickSnapshot> ticks_;
   std::vector<MessageBox> messageBoxes_;
+  std::vector<WinEvent> winEvents_;
   std::function<void()> onMessageBox_;
   std::vector<std::string> calls_;
   std::optional<int32_t> quit_;

@@ -1,16 +1,21 @@
 // The notifier's window layer driven in this process: the form laid out anew when Windows tells
-// it that its DPI changed (WM_DPICHANGED, which Wine itself never sends), and placed on the
-// monitor that holds the cursor when it shows.
+// it that its DPI changed (WM_DPICHANGED, which Wine itself never sends), placed on the monitor
+// that holds the cursor when it shows, and painted anew in readable colours when the colour
+// scheme changes while it shows (under Wine only a process that changes the scheme itself sees
+// the new colours at once).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "app/form_design.h"
 #include "app/form_layout.h"
+#include "app/uExecute.h"
 #include "app/win32/win32_ui.h"
 #include "resources/resource.h"
+#include "tests/wine/wine_support.h"
 
 namespace dormivo {
 namespace {
@@ -144,6 +149,51 @@ TEST(NotifierWindowOnWindows, ShowingTheFormCentresItOnTheMonitorThatHoldsTheCur
   w.ui.ShowWindow(w.form.form, SW_SHOWNOACTIVATE);
   EXPECT_EQ(WindowRectOf(w.Form()).left, centred.left);
   EXPECT_EQ(WindowRectOf(w.Form()).top, centred.top);
+}
+
+TEST(NotifierWindowOnWindows, AColourSchemeChangedWhileTheFormShowsTakesEffectAtOnce) {
+  Windows w;
+  w.ui.SetWindowTextA(w.form.lbNotifier, NotifierText("Power Off", 29));
+  w.ui.ShowWindow(w.form.form, SW_SHOWNOACTIVATE);
+  const RECT label = WindowRectOf(w.Control(IDC_LBNOTIFIER));
+  // The form paints as its messages are handled; `painted` is what the label must look like.
+  winetest::TextOnScreen seen;
+  const auto look = [&](const std::function<bool()>& painted) {
+    return winetest::WaitFor(
+        [&] {
+          w.ui.ProcessMessages();
+          seen = winetest::ReadText(label);
+          return painted();
+        },
+        3000, 50);
+  };
+  const COLORREF standardFace = GetSysColor(COLOR_BTNFACE);
+  EXPECT_TRUE(look([&] { return seen.background == standardFace && seen.text == RGB(0, 0, 0); }))
+      << "the design's black text first: " << winetest::ColourText(seen.text) << " on "
+      << winetest::ColourText(seen.background);
+  struct Row {
+    const char* name;
+    COLORREF face;
+    COLORREF text;
+  };
+  const Row rows[] = {
+      {"a dark scheme", RGB(0, 0, 0), RGB(255, 255, 255)},
+      {"a dark blue face with yellow text", RGB(0, 32, 64), RGB(255, 255, 0)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    {
+      winetest::ColourScheme scheme({COLOR_BTNFACE, COLOR_BTNTEXT}, {row.face, row.text});
+      ASSERT_TRUE(scheme.Set());
+      EXPECT_TRUE(look([&] { return seen.background == row.face && seen.contrast >= 4.5; }))
+          << "the scheme's text: " << winetest::ColourText(seen.text) << " on "
+          << winetest::ColourText(seen.background);
+      EXPECT_EQ(winetest::ColourText(seen.text), winetest::ColourText(row.text));
+    }
+    // Back to the standard scheme: the design's black again.
+    EXPECT_TRUE(look([&] { return seen.background == standardFace && seen.text == RGB(0, 0, 0); }))
+        << winetest::ColourText(seen.text) << " on " << winetest::ColourText(seen.background);
+  }
 }
 
 }  // namespace

@@ -14,22 +14,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/form_design.h"
 #include "app/form_layout.h"
+#include "app/uExecute.h"
 #include "resources/resource.h"
 #include "tests/wine/wine_support.h"
 
 namespace dormivo {
 namespace {
 
+using winetest::ColourText;
 using winetest::FindTopLevel;
 using winetest::Press;
+using winetest::ReadText;
 using winetest::ScratchFolder;
 using winetest::SystemText;
+using winetest::TextOnScreen;
 using winetest::WaitFor;
 using winetest::WindowText;
 
@@ -126,6 +132,7 @@ class Notifier {
     return Form() != nullptr;
   }
   DWORD Started() const { return started_; }
+  DWORD Pid() const { return process_.dwProcessId; }
 
   // Starts the copy through the host's shell with Wine's relay trace of the power and session
   // calls (kRelayInclude), so that a test sees whether the action was performed. The process is
@@ -1153,6 +1160,187 @@ TEST(NotifierOnWine, SettingsHeldOpenForWritingAreReportedThenExit217) {
   EXPECT_EQ(notifier.Wait(5000), 217u);
   EXPECT_EQ(GetFileAttributesA((notifier.Folder().Path() + "Log.dat").c_str()),
             INVALID_FILE_ATTRIBUTES);
+}
+
+// --- Accessibility: the notifier text in any colour scheme, and the screen reader's announcements.
+
+TEST(NotifierOnWine, TheNotifierTextReadsInTheStandardAndInDarkColourSchemes) {
+  constexpr COLORREF kBlack = RGB(0, 0, 0);
+  constexpr COLORREF kWhite = RGB(255, 255, 255);
+  const std::string maroon = ColourText(RGB(128, 0, 0));
+  struct Row {
+    const char* name;
+    std::vector<int> elements;  // the system colours the person set before the warning
+    std::vector<COLORREF> colours;
+    bool designBlack;  // the text keeps the design's black
+  };
+  const Row rows[] = {
+      {"the standard scheme: the design's black text, unchanged", {}, {}, true},
+      // As "High Contrast Black" and many dark classic schemes set them.
+      {"button face black, button text white: the system's white text",
+       {COLOR_BTNFACE, COLOR_BTNTEXT},
+       {kBlack, kWhite},
+       false},
+      {"a dark grey face whose button text does not read on it either: white text",
+       {COLOR_BTNFACE, COLOR_BTNTEXT},
+       {RGB(64, 64, 64), RGB(48, 48, 48)},
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    winetest::ColourScheme scheme(row.elements, row.colours);
+    ASSERT_TRUE(row.elements.empty() || scheme.Set());
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    Notifier notifier("[Settings]\r\nNotifyTimer=30\r\n");
+    ASSERT_TRUE(notifier.Start("5 Colours -c"));
+    ASSERT_GE(notifier.WaitForForm(true, 10000), 0);
+    HWND form = notifier.Form();
+    const RECT label = WindowRect(GetDlgItem(form, IDC_LBNOTIFIER));
+    const RECT bounds = WindowRect(form);
+    const RECT frame{bounds.left, bounds.top, bounds.left + design::kFrameWidth, bounds.bottom};
+    // Read once the text has been drawn on the panel.
+    TextOnScreen seen;
+    WaitFor(
+        [&] {
+          seen = ReadText(label);
+          return seen.background == face && seen.contrast >= 4.5 && seen.textPixels > 50;
+        },
+        3000, 50);
+    SCOPED_TRACE("text " + ColourText(seen.text) + " on " + ColourText(seen.background));
+    EXPECT_EQ(ColourText(seen.background), ColourText(face)) << "the panel is the button face";
+    EXPECT_GE(seen.contrast, 4.5);
+    EXPECT_GT(seen.textPixels, 50) << "text, not a stray pixel";
+    if (row.designBlack) {
+      EXPECT_EQ(ColourText(seen.text), ColourText(kBlack));
+    }
+    EXPECT_EQ(ColourText(ReadText(frame).background), maroon) << "the frame stays maroon";
+    notifier.Click(IDC_BTNCANCEL);
+    EXPECT_EQ(notifier.Wait(5000), 0u);
+  }
+}
+
+// What a screen reader hears: tools/watch_win_events.exe, another process, hooks the live-region
+// events of every program out of context, as assistive technology listens, and notes each with the
+// text of its window when it arrived and the name the accessibility interface gives its object.
+class ScreenReaderStandIn {
+ public:
+  struct Announcement {
+    DWORD time = 0;  // as the raising program stamped it
+    DWORD pid = 0;
+    std::string className;
+    int id = 0;
+    std::string text;
+    std::string name;
+  };
+
+  ScreenReaderStandIn() : watch_(std::in_place, "watch_win_events.exe", "\"" + File() + "\"") {}
+  bool Listening() const { return watch_ && watch_->Holding(); }
+  // Stops listening (each event that came before is written) and returns what was heard from the
+  // process.
+  std::vector<Announcement> HeardFrom(DWORD pid) {
+    watch_.reset();
+    std::vector<Announcement> heard;
+    std::istringstream lines(folder_.ReadFile("events.txt"));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+      std::vector<std::string> fields;
+      std::istringstream parts(line);
+      for (std::string field; std::getline(parts, field, '\t');) fields.push_back(field);
+      if (fields.size() < 7 || fields[1] != "0x8019")
+        continue;
+      Announcement a{static_cast<DWORD>(std::stoul(fields[0])),
+                     static_cast<DWORD>(std::stoul(fields[2])),
+                     fields[3],
+                     std::stoi(fields[4]),
+                     fields[5],
+                     fields[6]};
+      if (a.pid == pid)
+        heard.push_back(a);
+    }
+    return heard;
+  }
+
+ private:
+  std::string File() const { return folder_.Path() + "events.txt"; }
+  ScratchFolder folder_;
+  std::optional<winetest::HolderProcess> watch_;
+};
+
+// Checks one announcement: the notifier label's event, carrying `text`, about `after` ms after
+// `shownAt` (within a second).
+void ExpectAnnouncement(const ScreenReaderStandIn::Announcement& heard, const std::string& text,
+                        DWORD shownAt, DWORD after) {
+  EXPECT_EQ(heard.className, "Static");
+  EXPECT_EQ(heard.id, IDC_LBNOTIFIER);
+  EXPECT_EQ(heard.text, text) << "the label's text when the screen reader asks";
+  EXPECT_EQ(heard.name, text) << "the name a screen reader reads";
+  // The event is raised as the warning shows; this program notices the showing a poll later.
+  const long late = static_cast<long>(heard.time - shownAt) - static_cast<long>(after);
+  EXPECT_GE(late, -100) << "announced before its moment";
+  EXPECT_LT(late, 1000) << "announced more than a second after its moment";
+}
+
+TEST(NotifierOnWine, AScreenReaderHearsTheWarningWhenItAppearsAndAtTenSecondsLeftOnly) {
+  struct Row {
+    const char* name;
+    int notifyTimer;
+    const char* arguments;
+    std::vector<std::pair<DWORD, int>> expected;  // ms after the warning showed, seconds said
+  };
+  const Row rows[] = {
+      {"NotifyTimer 8: once, as it appears", 8, "9 Heard -c", {{0, 7}}},
+      {"NotifyTimer 14: as it appears and at ten seconds left",
+       14,
+       "9 Heard -c",
+       {{0, 13}, {3000, 10}}},
+      {"no -c: nothing", 4, "9 Heard", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScreenReaderStandIn reader;
+    ASSERT_TRUE(reader.Listening());
+    Notifier notifier("[Settings]\r\nNotifyTimer=" + std::to_string(row.notifyTimer) + "\r\n");
+    ASSERT_TRUE(notifier.Start(row.arguments));
+    DWORD shownAt = 0;
+    if (!row.expected.empty()) {
+      ASSERT_GE(notifier.WaitForForm(true, 10000), 0);
+      shownAt = GetTickCount();
+    }
+    // The whole countdown, to its end: nothing more is announced, least of all every second.
+    EXPECT_EQ(notifier.Wait(static_cast<DWORD>(row.notifyTimer) * 1000 + 10000), 0u);
+    const auto heard = reader.HeardFrom(notifier.Pid());
+    ASSERT_EQ(heard.size(), row.expected.size());
+    for (size_t i = 0; i < heard.size(); ++i) {
+      SCOPED_TRACE(i);
+      ExpectAnnouncement(heard[i], NotifierText("Power Off", row.expected[i].second), shownAt,
+                         row.expected[i].first);
+    }
+  }
+}
+
+TEST(NotifierOnWine, AScreenReaderHearsTheWarningAgainWhenItComesBackAfterDelay) {
+  // With NotifyTimer 600 the delayed count of 600 passes it at the very next tick.
+  ScreenReaderStandIn reader;
+  ASSERT_TRUE(reader.Listening());
+  Notifier notifier("[Settings]\r\nNotifyTimer=600\r\n");
+  ASSERT_TRUE(notifier.Start("9 Later -c"));
+  ASSERT_GE(notifier.WaitForForm(true, 10000), 0);
+  const DWORD shownAt = GetTickCount();
+  // Delay once the label has counted down, so that the text it had is not the one it comes back
+  // with.
+  ASSERT_TRUE(WaitFor([&] { return notifier.Label() == NotifierText("Power Off", 598); }, 3000));
+  notifier.Click(IDC_BTNDELAY);
+  ASSERT_GE(notifier.WaitForForm(false, 2000), 0);
+  ASSERT_GE(notifier.WaitForForm(true, 5000), 0);
+  const DWORD backAt = GetTickCount();
+  Sleep(1500);  // nothing more a second after it came back
+  notifier.Click(IDC_BTNCANCEL);
+  EXPECT_EQ(notifier.Wait(5000), 0u);
+  const auto heard = reader.HeardFrom(notifier.Pid());
+  ASSERT_EQ(heard.size(), 2u);
+  ExpectAnnouncement(heard[0], NotifierText("Power Off", 599), shownAt, 0);
+  ExpectAnnouncement(heard[1], NotifierText("Power Off", 599), backAt, 0);
 }
 
 // Runs only as the tests wine.dpi.96, wine.dpi.144 and wine.dpi.192 (run-at-dpi.sh), in a Wine

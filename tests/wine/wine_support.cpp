@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
+
+#include "app/warning_colours.h"
 
 namespace dormivo::winetest {
 namespace {
@@ -265,6 +269,79 @@ HWND FindTopLevel(DWORD pid, const char* className, const char* title) {
   WindowSearch search{pid, className, title, nullptr};
   EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+std::vector<COLORREF> ScreenPixels(const RECT& rect) {
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  std::vector<COLORREF> pixels;
+  if (width <= 0 || height <= 0)
+    return pixels;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  SelectObject(memory, previous);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<uint32_t> bits(static_cast<size_t>(width) * height);
+  if (GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS) ==
+      height) {
+    for (uint32_t bgr : bits)  // 0x00RRGGBB in memory order B, G, R
+      pixels.push_back(RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF));
+  }
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+TextOnScreen ReadText(const RECT& rect) {
+  std::map<COLORREF, int> counts;
+  for (COLORREF pixel : ScreenPixels(rect)) ++counts[pixel];
+  TextOnScreen seen;
+  int most = 0;
+  for (const auto& [colour, count] : counts) {
+    if (count > most) {
+      most = count;
+      seen.background = colour;
+    }
+  }
+  for (const auto& [colour, count] : counts) {
+    const double contrast = ContrastRatio(colour, seen.background);
+    if (contrast > seen.contrast) {
+      seen.contrast = contrast;
+      seen.text = colour;
+      seen.textPixels = count;
+    }
+  }
+  return seen;
+}
+
+std::string ColourText(COLORREF colour) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(colour), GetGValue(colour),
+                GetBValue(colour));
+  return text;
+}
+
+ColourScheme::ColourScheme(std::vector<int> elements, std::vector<COLORREF> colours)
+    : elements_(std::move(elements)) {
+  for (int element : elements_) saved_.push_back(GetSysColor(element));
+  set_ = elements_.size() == colours.size() &&
+         SetSysColors(static_cast<int>(elements_.size()), elements_.data(), colours.data());
+}
+
+void ColourScheme::Restore() {
+  if (set_)
+    SetSysColors(static_cast<int>(elements_.size()), elements_.data(), saved_.data());
+  set_ = false;
 }
 
 }  // namespace dormivo::winetest

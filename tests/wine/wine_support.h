@@ -1,5 +1,5 @@
-// Support for the tests of the real Windows layer: a scratch folder per test and a second
-// process that holds a file open.
+// Support for the tests of the real Windows layer: a scratch folder per test, a second process
+// that holds something, the screen's pixels and the session's colour scheme.
 #pragma once
 
 #include <windows.h>
@@ -98,5 +98,41 @@ std::string WindowText(HWND window);
 // The first top-level window of a process (of any process when `pid` is 0) of the class and,
 // when `title` is given, with that text; nullptr when there is none.
 HWND FindTopLevel(DWORD pid, const char* className, const char* title = nullptr);
+
+// The pixels of a rectangle of the screen (screen coordinates), row by row, as COLORREFs.
+std::vector<COLORREF> ScreenPixels(const RECT& rect);
+
+// How text reads in a rectangle of the screen: its background is the colour that most of the
+// pixels have, its text the colour that stands out most from the background (WCAG 2 contrast).
+struct TextOnScreen {
+  COLORREF background = 0;
+  COLORREF text = 0;
+  double contrast = 1.0;
+  int textPixels = 0;  // pixels of the text colour
+};
+TextOnScreen ReadText(const RECT& rect);
+
+// "#RRGGBB".
+std::string ColourText(COLORREF colour);
+
+// System colours set for the Wine session (SetSysColors), as a person sets a colour scheme; the
+// colours they replaced are put back when this object goes away. Under Wine a process that is
+// already running keeps the colours it read at its start (it is sent WM_SYSCOLORCHANGE, but its
+// GetSysColor does not change): set them before the program under test starts, or change them
+// in the process whose windows are under test.
+class ColourScheme {
+ public:
+  ColourScheme(std::vector<int> elements, std::vector<COLORREF> colours);
+  ~ColourScheme() { Restore(); }
+  ColourScheme(const ColourScheme&) = delete;
+  ColourScheme& operator=(const ColourScheme&) = delete;
+  bool Set() const { return set_; }
+  void Restore();
+
+ private:
+  std::vector<int> elements_;
+  std::vector<COLORREF> saved_;
+  bool set_ = false;
+};
 
 }  // namespace dormivo::winetest

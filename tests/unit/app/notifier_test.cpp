@@ -270,12 +270,97 @@ TEST(Notifier, DelayHidesAndWarnsAgainWhenTheCountPassesNotifyTimer) {
       const auto it =
           std::find_if(ticks.begin(), ticks.end(), [at](const auto& t) { return t.time == at; });
       EXPECT_EQ(it->position, row.notifyTimer - 1);
+      // The text says what the bar says, not what it said when Delay was pressed.
+      EXPECT_EQ(it->label, Text("Turn Monitor Off", row.notifyTimer - 1));
       EXPECT_TRUE(it->clipped);
     }
     // 600 ticks after the press, and before the watchdog (12 minutes after the press).
     ASSERT_EQ(run.stageTimes.size(), 3u);
     EXPECT_EQ(run.stageTimes.back().second, 602000u);
     EXPECT_FALSE(run.process.ExitCode().has_value());
+  }
+}
+
+TEST(Notifier, AnnouncesTheWarningWhenItAppearsAndOnceMoreAtTenSecondsLeft) {
+  struct Announcement {
+    uint64_t time;
+    int32_t seconds;  // in the label's text at that moment
+  };
+  struct Row {
+    const char* name;
+    std::string arguments;
+    std::vector<std::string> settings;
+    uint64_t delayAt;  // 0: no Delay
+    bool olderSystem;  // no live setting, no UI Automation notification (as Wine 8)
+    std::vector<Announcement> expected;
+  };
+  const Row rows[] = {
+      {"NotifyTimer 8: as it appears", "5 t -c", {"NotifyTimer=8"}, 0, false, {{1000, 7}}},
+      {"NotifyTimer 14: as it appears and at ten seconds left",
+       "5 t -c",
+       {"NotifyTimer=14"},
+       0,
+       false,
+       {{1000, 13}, {4000, 10}}},
+      {"NotifyTimer 11: it appears with ten left, once",
+       "5 t -c",
+       {"NotifyTimer=11"},
+       0,
+       false,
+       {{1000, 10}}},
+      {"NotifyTimer 600 and Delay: as it appears, as it comes back, and at ten left",
+       "5 t -c",
+       {"NotifyTimer=600"},
+       2500,
+       false,
+       {{1000, 599}, {3000, 599}, {592000, 10}}},
+      {"NotifyTimer 14 and Delay after ten left: both again when it comes back",
+       "5 t -c",
+       {"NotifyTimer=14"},
+       5500,
+       false,
+       {{1000, 13}, {4000, 10}, {592000, 13}, {595000, 10}}},
+      {"a system without live regions or notifications still gets the events",
+       "5 t -c",
+       {"NotifyTimer=14"},
+       0,
+       true,
+       {{1000, 13}, {4000, 10}}},
+      {"no -c: nothing", "5 t", {"NotifyTimer=14"}, 0, false, {}},
+      {"Notify off: nothing", "5 t -c", {"NotifyTimer=14", "Notify=0"}, 0, false, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Process run(row.arguments, row.settings);
+    run.ui.liveSettingSupported = !row.olderSystem;
+    run.ui.uiaNotificationsSupported = !row.olderSystem;
+    if (row.delayAt)
+      run.ui.At(row.delayAt, FormEvent::DelayClick);
+    EXPECT_EQ(run.Start(), 0);
+    const auto& events = run.ui.WinEvents();
+    ASSERT_EQ(events.size(), row.expected.size());
+    std::vector<std::string> notifications;
+    for (size_t i = 0; i < events.size(); ++i) {
+      SCOPED_TRACE(i);
+      const std::string text = Text("Turn Monitor Off", row.expected[i].seconds);
+      EXPECT_EQ(events[i],
+                (fakes::FakeUi::WinEvent{row.expected[i].time, win::kEventObjectLiveRegionChanged,
+                                         run.ui.Form().lbNotifier, text, true}));
+      notifications.push_back("UiaRaiseNotificationEvent(0x130,4,1," + text +
+                              ",Dormivo.Notifier.Warning)");
+    }
+    // Each event for the label's own object, and each with a notification carrying its text.
+    std::vector<std::string> expectedEvents(events.size(), "NotifyWinEvent(0x8019,0x130,-4,0)");
+    EXPECT_EQ(run.ui.CallsOf("NotifyWinEvent"), expectedEvents);
+    EXPECT_EQ(run.ui.CallsOf("UiaRaiseNotificationEvent"), notifications);
+    // The label is made an assertive live region once, before its first event.
+    const std::vector<std::string>& calls = run.ui.Calls();
+    const auto live = std::find(calls.begin(), calls.end(), "SetLiveSetting(0x130,2)");
+    EXPECT_EQ(run.ui.CallsOf("SetLiveSetting").size(), events.empty() ? 0u : 1u);
+    if (!events.empty()) {
+      EXPECT_LT(live - calls.begin(),
+                std::find(calls.begin(), calls.end(), expectedEvents.front()) - calls.begin());
+    }
   }
 }
 
