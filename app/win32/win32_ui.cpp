@@ -137,6 +137,8 @@ Win32Ui::~Win32Ui() {
     DeleteObject(notifierFont_);
   if (frameBrush_)
     DeleteObject(frameBrush_);
+  if (panelBrush_)
+    DeleteObject(panelBrush_);
 }
 
 uint64_t Win32Ui::NowMs() const {
@@ -528,7 +530,7 @@ void Win32Ui::PaintFrame(HWND window, HDC dc) {
   FillRect(dc, &client, frameBrush_);
   RECT panel = client;
   InflateRect(&panel, -layout_.frameWidth, -layout_.frameWidth);
-  FillRect(dc, &panel, GetSysColorBrush(COLOR_BTNFACE));  // colours_.panel
+  FillRect(dc, &panel, panelBrush_);
 }
 
 void Win32Ui::ReadColours() {
@@ -539,12 +541,17 @@ void Win32Ui::ReadColours() {
       (highContrast.dwFlags & HCF_HIGHCONTRASTON);
   const WarningColours colours =
       ChooseWarningColours({GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT), on});
-  if (frameBrush_ && colours.frame != colours_.frame) {
-    DeleteObject(frameBrush_);
-    frameBrush_ = nullptr;
-  }
-  if (!frameBrush_)
-    frameBrush_ = CreateSolidBrush(colours.frame);
+  // A brush of each painted area's colour, made anew only when that colour changed.
+  const auto keep = [](HBRUSH& brush, Colour was, Colour now) {
+    if (brush && now != was) {
+      DeleteObject(brush);
+      brush = nullptr;
+    }
+    if (!brush)
+      brush = CreateSolidBrush(now);
+  };
+  keep(frameBrush_, colours_.frame, colours.frame);
+  keep(panelBrush_, colours_.panel, colours.panel);
   colours_ = colours;
 }
 
@@ -630,7 +637,7 @@ LRESULT Win32Ui::HandleForm(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       SetBkMode(dc, TRANSPARENT);
       if (reinterpret_cast<HWND>(lParam) == lbNotifier_)
         SetTextColor(dc, colours_.notifierText);
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(panelBrush_);
     }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {

@@ -117,6 +117,7 @@ class Win32Ui final : public platform::Ui, public platform::WindowFactory {
   HFONT notifierFont_ = nullptr;
   WarningColours colours_;
   HBRUSH frameBrush_ = nullptr;  // in colours_.frame
+  HBRUSH panelBrush_ = nullptr;  // in colours_.panel, behind the controls
   // The accessibility annotations of the label's live setting, while it has one.
   IAccPropServices* liveProps_ = nullptr;
   HWND liveWindow_ = nullptr;

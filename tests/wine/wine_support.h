@@ -127,9 +127,9 @@ class ColourScheme {
   ColourScheme(const ColourScheme&) = delete;
   ColourScheme& operator=(const ColourScheme&) = delete;
   bool Set() const { return set_; }
-  void Restore();
 
  private:
+  void Restore();
   std::vector<int> elements_;
   std::vector<COLORREF> saved_;
   bool set_ = false;
