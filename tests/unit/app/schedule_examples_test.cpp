@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "storage/uIniOption.h"
+#include "tests/fakes/fake_file_system.h"
 
 namespace dormivo {
 namespace {
@@ -56,23 +58,32 @@ std::string ReadSource(const std::string& relative) {
   return text.str();
 }
 
-// The lines of the fenced code blocks of one README section (from its "## " heading to the next).
-std::vector<std::string> CodeLinesOfSection(const std::string& readme, const std::string& title) {
+// A fenced code block: its language and its lines.
+struct CodeBlock {
+  std::string language;
   std::vector<std::string> lines;
+};
+
+// The fenced code blocks of one README section (from its "## " heading to the next).
+std::vector<CodeBlock> CodeBlocksOfSection(const std::string& readme, const std::string& title) {
+  std::vector<CodeBlock> blocks;
   std::istringstream in(readme);
   std::string line;
   bool inSection = false, inCode = false;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
-    if (!inCode && line.rfind("## ", 0) == 0)
+    if (!inCode && line.rfind("## ", 0) == 0) {
       inSection = line == "## " + title;
-    else if (inSection && line.rfind("```", 0) == 0)
+    } else if (inSection && line.rfind("```", 0) == 0) {
       inCode = !inCode;
-    else if (inSection && inCode)
-      lines.push_back(line);
+      if (inCode)
+        blocks.push_back({line.substr(3), {}});
+    } else if (inSection && inCode) {
+      blocks.back().lines.push_back(line);
+    }
   }
-  return lines;
+  return blocks;
 }
 
 // cmd.exe at the prompt: %NAME% of a known variable is replaced (inside quotes too).
@@ -281,11 +292,73 @@ std::string TaskName(std::string path, const std::string& name) {
 class ScheduleExamples : public ::testing::Test {
  protected:
   void SetUp() override {
-    lines_ = CodeLinesOfSection(ReadSource("README.md"), "Install and schedule");
+    blocks_ = CodeBlocksOfSection(ReadSource("README.md"), "Install and schedule");
+    for (const CodeBlock& block : blocks_)
+      lines_.insert(lines_.end(), block.lines.begin(), block.lines.end());
     ASSERT_FALSE(lines_.empty()) << "README.md has no code in \"Install and schedule\"";
   }
+  std::vector<CodeBlock> blocks_;
   std::vector<std::string> lines_;
 };
+
+// The Settings.dat the executor reads from `content`.
+ExecutorSettings SettingsOf(const std::string& content) {
+  const std::string folder = std::string(kLocalAppData) + "\\Programs\\Dormivo\\";
+  fakes::FakeFileSystem fs;
+  fs.AddFolder(folder);
+  fs.AddFile(folder + "Settings.dat", content);
+  ExecutorSettings settings;
+  const platform::AsciiText ascii;
+  LoadSettings(folder, settings, fs, ascii);
+  return settings;
+}
+
+void ExpectWarnedTaskSettings(const ExecutorSettings& settings) {
+  EXPECT_TRUE(settings.Notify);
+  EXPECT_EQ(settings.NotifyTimer, 60);
+  EXPECT_TRUE(settings.Cache);
+  EXPECT_TRUE(settings.History);
+  EXPECT_FALSE(settings.Cookies || settings.Recycle || settings.DocList || settings.TempFolder ||
+               settings.PlaySound);
+  EXPECT_TRUE(settings.Force);
+}
+
+TEST_F(ScheduleExamples, SettingsExamplesGiveAWarnedTask) {
+  int files = 0;
+  for (const CodeBlock& block : blocks_) {
+    if (block.language != "ini")
+      continue;
+    std::string content;
+    for (const std::string& line : block.lines) content += line + "\r\n";
+    SCOPED_TRACE(content);
+    ExpectWarnedTaskSettings(SettingsOf(content));
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+  // The PowerShell line writes the same file: each -Value string a line, ANSI, beside the
+  // executor.
+  PowerShell shell;
+  int written = 0;
+  for (const std::string& line : lines_) {
+    const std::vector<std::string> tokens = shell.Tokens(line);
+    if (tokens.empty() || tokens[0] != "Set-Content")
+      continue;
+    SCOPED_TRACE(line);
+    EXPECT_EQ(SwitchValue(tokens, "-encoding"), "Ascii");
+    EXPECT_EQ(SwitchValue(tokens, "-path"),
+              std::string(kLocalAppData) + "\\Programs\\Dormivo\\Settings.dat");
+    const auto value = std::find(tokens.begin(), tokens.end(), "-Value");
+    ASSERT_NE(value, tokens.end());
+    std::string content;
+    for (auto it = value + 1; it != tokens.end() && (*it)[0] != '-'; ++it) {
+      if (*it != ",")
+        content += (it->back() == ',' ? it->substr(0, it->size() - 1) : *it) + "\r\n";
+    }
+    ExpectWarnedTaskSettings(SettingsOf(content));
+    ++written;
+  }
+  EXPECT_EQ(written, 1);
+}
 
 TEST_F(ScheduleExamples, SchtasksLinesGiveTheIntendedArguments) {
   std::map<std::string, int> made;
