@@ -37,7 +37,7 @@ const std::map<std::string, Intended>& IntendedTasks() {
   static const std::map<std::string, Intended> tasks = {
       {"Dormivo\\Nightly power off", {0, "Nightly power off", true}},
       {"Dormivo\\Weekly restart", {1, "Weekly restart", false}},
-      {"Dormivo\\Try", {5, "Try Dormivo", true}},
+      {"Dormivo\\Try", {5, "Try Dormivo", false}},
   };
   return tasks;
 }
