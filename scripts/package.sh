@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the shipped 32-bit Notifier.exe and LogView.exe (stripped by the linker) and makes the
-# release in build/package: Dormivo-<version>-win32.zip with the two programs, the README, the
-# licence and BUILDINFO.txt (the commit and the toolchain) at its top, the same files unpacked
+# release in build/package: Dormivo-<version>-win32.zip with the two programs, the task files for
+# Windows' Task Scheduler (resources/tasks), the README, the licence and BUILDINFO.txt (the commit
+# and the toolchain) at its top, the same files unpacked
 # beside it, and SHA256SUMS with the SHA-256 of the archive and of each program, as sha256sum -c
 # reads it. The same commit built with the same toolchain gives the same bytes, in any folder and
 # at any time: the files in the archive are in the order of their names, with fixed permissions
@@ -95,9 +96,11 @@ out=$PWD/build/package
 archive=Dormivo-$version-win32.zip
 rm -rf "$out"
 mkdir -p "$out"
-cp build/win32/wine-bin/Notifier.exe build/win32/wine-bin/LogView.exe README.md LICENSE "$out/"
+tasks=(Dormivo-Nightly-PowerOff.xml Dormivo-Weekly-Restart.xml)
+cp build/win32/wine-bin/Notifier.exe build/win32/wine-bin/LogView.exe README.md LICENSE \
+  "${tasks[@]/#/resources/tasks/}" "$out/"
 build_info >"$out/BUILDINFO.txt"
 "$python" scripts/zip_release.py "$out/$archive" "$SOURCE_DATE_EPOCH" \
-  "$out"/{BUILDINFO.txt,LICENSE,LogView.exe,Notifier.exe,README.md}
+  "$out"/{BUILDINFO.txt,LICENSE,LogView.exe,Notifier.exe,README.md} "${tasks[@]/#/$out/}"
 (cd "$out" && sha256sum "$archive" LogView.exe Notifier.exe >SHA256SUMS)
 echo "$out/$archive"

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The release archive holds exactly Notifier.exe and LogView.exe (32-bit Windows programs,
-# stripped), README.md, LICENSE and BUILDINFO.txt (which names the commit); SHA256SUMS beside it
+# stripped), the two task files for the Task Scheduler (the same bytes as in resources/tasks),
+# README.md, LICENSE and BUILDINFO.txt (which names the commit); SHA256SUMS beside it
 # lists the archive and the two programs it holds, and sha256sum -c passes on both sides of the
 # archive: beside it, and in the folder it unpacks into.
 #   check_archive.sh <archive.zip> <objdump>
 set -euo pipefail
 archive=$1 objdump=$2
+sources=$(cd "$(dirname "$0")/../.." && pwd)
 [ -f "$archive" ] || { echo "FAIL: no archive at $archive (run scripts/package.sh)"; exit 1; }
 archive=$(realpath "$archive")
 listing=$(cmake -E tar tf "$archive" | sort)
-expected=$(printf '%s\n' BUILDINFO.txt LICENSE LogView.exe Notifier.exe README.md)
+tasks=(Dormivo-Nightly-PowerOff.xml Dormivo-Weekly-Restart.xml)
+expected=$(printf '%s\n' BUILDINFO.txt "${tasks[@]}" LICENSE LogView.exe Notifier.exe README.md | sort)
 if [ "$listing" != "$expected" ]; then
   echo "FAIL: the archive lists"; echo "$listing"; exit 1
 fi
@@ -23,6 +26,10 @@ for program in Notifier.exe LogView.exe; do
     ! grep -q 'symbols stripped' <<<"$("$objdump" -p "$work/$program")"; then
     echo "FAIL: $program in the archive is not stripped"; exit 1
   fi
+done
+for task in "${tasks[@]}"; do
+  cmp -s "$work/$task" "$sources/resources/tasks/$task" ||
+    { echo "FAIL: $task in the archive is not resources/tasks/$task"; exit 1; }
 done
 grep -q '^Commit: ' "$work/BUILDINFO.txt" || { echo "FAIL: BUILDINFO.txt names no commit"; exit 1; }
 sums=$(dirname "$archive")/SHA256SUMS

@@ -2,8 +2,9 @@
 # Checks Windows executables: their format, ASLR and DEP, no writable code, and that they need no
 # DLL beyond the system's. With --shipped, the import table may name only DLLs that Windows
 # always loads from its own folder (so a DLL planted beside the executable is never loaded),
-# comctl32 only when the manifest binds it side by side, the manifest must run the program as the
-# invoker and per-monitor DPI aware, and Notifier.exe must bind LockWorkStation at load time.
+# comctl32 only when the manifest binds it side by side, the manifest must make the program
+# per-monitor DPI aware (check_manifest.py reads the whole manifest), and Notifier.exe must bind
+# LockWorkStation at load time.
 #   check_pe.sh [--shipped] <objdump> <pei-i386|pei-x86-64> <program.exe>...
 set -euo pipefail
 shipped=0
@@ -45,7 +46,7 @@ for exe in "$@"; do
     fi
   done < <(sed -n 's/^\tDLL Name: //p' <<<"$dump")
   if [ $shipped -eq 1 ]; then
-    for wanted in 'level="asInvoker"' '<dpiAwareness' 'PerMonitorV2'; do
+    for wanted in '<dpiAwareness' 'PerMonitorV2'; do
       if ! grep -qF "$wanted" "$exe"; then
         echo "FAIL $exe: its manifest does not state $wanted"; status=1
       fi
