@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "cleaning/UrlHistory.h"
+#include "cleaning/shell_folder_rule.h"
 #include "platform/exception.h"
 #include "platform/scoped_handle.h"
 #include "platform/win_constants.h"
@@ -158,9 +160,9 @@ void CleaningStage(CleaningPlatform& platform, platform::WindowHandle owner,
     ClearUrlHistory(platform.com);
   }
   if (settings.DocList)
-    ClearShellFolder(platform.registry, platform.files, kShellFolderRecent);
+    ClearShellFolder(platform.registry, platform.files, platform.folders, kShellFolderRecent);
   if (settings.TempFolder)
-    ClearShellFolder(platform.registry, platform.files, kShellFolderTemplates);
+    ClearShellFolder(platform.registry, platform.files, platform.folders, kShellFolderTemplates);
 }
 
 void ClearUrlCache(platform::UrlCache& cache) {
@@ -244,10 +246,15 @@ std::string GetShellFolder(platform::Registry& registry, int kind) {
   return std::string(text, std::find(text, text + length, '\0'));
 }
 
-void ClearShellFolder(platform::Registry& registry, platform::FileSystem& files, int kind) {
+void ClearShellFolder(platform::Registry& registry, platform::FileSystem& files,
+                      platform::SystemFolders& folders, int kind) {
   const std::string path = GetShellFolder(registry, kind);
+  // The registry's word alone never decides what is deleted; the folder walked is the one checked.
+  const std::optional<std::string> folder = FolderToEmpty(path, ReadProtectedFolders(folders));
+  if (!folder)
+    return;
   try {
-    EmptyFolder(files, path);
+    EmptyFolder(files, *folder);
   } catch (...) {
     // Whatever stops the walk leaves this folder as far as it got; the stage goes on.
   }
