@@ -25,7 +25,9 @@ struct CleaningPlatform {
   platform::Registry& registry;
   platform::Com& com;
   platform::FileSystem& files;
-  // What a registered folder is compared with before it is emptied.
+  // Where the Windows folder, the profile, the executor and the current folder are, which a
+  // registered folder is compared with before it is emptied; those of the running process unless
+  // given.
   platform::SystemFolders& folders = platform::ThisProcessFolders();
 };
 
