@@ -124,6 +124,24 @@ class ShellFolderValue {
   bool set_ = false;
 };
 
+// The process's current folder moved to a folder, and back when this goes (a folder that is the
+// current folder cannot be removed).
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& folder) {
+    GetCurrentDirectoryA(MAX_PATH, before_);
+    set_ = SetCurrentDirectoryA(folder.c_str()) != FALSE;
+  }
+  ~CurrentFolder() { SetCurrentDirectoryA(before_); }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+  bool Set() const { return set_; }
+
+ private:
+  char before_[MAX_PATH] = {};
+  bool set_ = false;
+};
+
 // The real file system, except that it deletes nothing and finds nothing: it only records the
 // searches a walk starts. A walk the rule should have stopped therefore shows, and harms nothing.
 class SearchRecorder final : public platform::ForwardingFileSystem {
@@ -171,9 +189,8 @@ TEST(ShellFolderRuleOnWindows, SystemFoldersAreWhatTheSystemSays) {
 
 TEST(ShellFolderRuleOnWindows, TheRealSystemFoldersKeepTheWalkOffRootsAndSystemFolders) {
   ScratchFolder here, own;
-  char before[MAX_PATH] = {};
-  GetCurrentDirectoryA(MAX_PATH, before);
-  ASSERT_TRUE(SetCurrentDirectoryA(here.Path().c_str()));
+  const CurrentFolder moved(here.Path());
+  ASSERT_TRUE(moved.Set());
   char windows[MAX_PATH] = {};
   ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
   std::string profile;
@@ -230,7 +247,6 @@ TEST(ShellFolderRuleOnWindows, TheRealSystemFoldersKeepTheWalkOffRootsAndSystemF
       EXPECT_TRUE(files.deletions.empty());
     }
   }
-  SetCurrentDirectoryA(before);
 }
 
 // A drive letter of this prefix linked to a scratch folder (dosdevices\<letter>:), removed again
