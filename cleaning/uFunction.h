@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/ansi_text.h"
 #include "platform/com.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
@@ -29,6 +30,9 @@ struct CleaningPlatform {
   // registered folder is compared with before it is emptied; those of the running process unless
   // given.
   platform::SystemFolders& folders = platform::ThisProcessFolders();
+  // The ANSI code page the registered paths are written in, whose double-byte characters are
+  // read whole when a path is split into names; that of the running process unless given.
+  const platform::AnsiText& codePage = platform::ThisProcessCodePage();
 };
 
 // Shell folder kinds: which value of the current user's Shell Folders key GetShellFolder reads.
@@ -71,7 +75,8 @@ std::string GetShellFolder(platform::Registry& registry, int kind);
 // executor's folder or the current folder is not walked at all. A failing lookup raises; whatever
 // fails while the folder is emptied is dropped.
 void ClearShellFolder(platform::Registry& registry, platform::FileSystem& files,
-                      platform::SystemFolders& folders, int kind);
+                      platform::SystemFolders& folders, const platform::AnsiText& codePage,
+                      int kind);
 // Deletes every file and subfolder inside `path`, depth first, and keeps the folder itself. An
 // entry whose name begins with "." stays, and so does whatever cannot be deleted and every
 // folder above it. A folder entry that is a reparse point (a junction or a link to a folder) is

@@ -35,7 +35,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   platform::Win32Com com;
   platform::Win32SyncApi sync;
   platform::Win32SystemFolders folders;
-  CleaningPlatform cleaning{shell, urlCache, registry, com, files, folders};
+  CleaningPlatform cleaning{shell, urlCache, registry, com, files, folders, codePage};
   PlatformExecutionSteps steps(cleaning, files, clock, power, sync);
   NotifierPlatform notifier{ui, ui, process, power, files, codePage};
   TApplication application(notifier, steps);

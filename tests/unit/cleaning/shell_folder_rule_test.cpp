@@ -2,11 +2,14 @@
 // that cannot be the user's own is never walked, and the user's own are emptied as before.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cleaning/shell_folder_rule.h"
 #include "cleaning/uFunction.h"
+#include "platform/ansi_text.h"
 #include "tests/unit/cleaning/cleaning_fakes.h"
 
 namespace dormivo {
@@ -31,6 +34,32 @@ void FillMachine(CleaningFakes& f) {
 std::vector<std::string> Searches(const CleaningFakes& f) {
   return f.files.CallsOf("FindFirstFileA");
 }
+
+// A double-byte code page with the lead bytes of Japanese Windows (932). Its trail bytes include
+// "\\" (0x5C), "|" (0x7C) and the letters: "\x95\\" is one character, and so are "\x83\x41" and
+// "\x83\x61", two different ones.
+class LeadBytesOf932 final : public platform::AnsiText {
+ public:
+  std::string CharUpperBuffA(std::string text) const override {
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (IsDBCSLeadByte(static_cast<unsigned char>(text[i])))
+        ++i;
+      else if (text[i] >= 'a' && text[i] <= 'z')
+        text[i] = static_cast<char>(text[i] - 'a' + 'A');
+    }
+    return text;
+  }
+  bool IsDBCSLeadByte(unsigned char b) const override {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  }
+};
+
+// Names whose second byte is a separator, a letter or a character no single-byte name holds.
+#define HYOU "\x95\\"       // a character ending in "\\"
+#define SO "\x83\\"         // another one
+#define UPPER_A "\x83\x41"  // a character ending in the letter "A"
+#define LOWER_A "\x83\x61"  // a different character ending in "a"
+#define PO "\x83|"          // a character ending in "|"
 
 TEST(ShellFolderRule, WalksOnlyAFolderThatCanBeTheUsersOwn) {
   struct Row {
@@ -219,6 +248,176 @@ TEST(ShellFolderRule, ComparesWithTheFoldersTheSystemGivesAndWalksNothingWhenOne
   }
 }
 
+TEST(ShellFolderRule, ReadsTheDoubleByteCharactersOfTheCodePageWhole) {
+  struct Row {
+    const char* value;
+    const char* walked;  // the first search the walk makes; nullptr: the folder is not walked
+  };
+  // The profile, the Windows folder and the executor's folder have names whose second byte is
+  // "\\" or a letter.
+  const Row rows[] = {
+      // The user's own folders, walked as written, trail bytes "\\" kept.
+      {"C:\\Users\\" HYOU "\\Recent", "C:\\Users\\" HYOU "\\Recent\\*.*"},
+      {"C:\\Users\\" HYOU "\\Recent\\", "C:\\Users\\" HYOU "\\Recent\\*.*"},
+      {"C:\\Users\\" HYOU "\\" SO, "C:\\Users\\" HYOU "\\" SO "\\*.*"},
+      {"C:/Users/" HYOU "/" SO "/", "C:\\Users\\" HYOU "\\" SO "\\*.*"},
+      {"C:\\Users\\" HYOU "\\" PO, "C:\\Users\\" HYOU "\\" PO "\\*.*"},
+      {"C:\\Users\\" HYOU "\\" SO " .", "C:\\Users\\" HYOU "\\" SO "\\*.*"},
+      {"\\\\" HYOU "\\" SO "\\Recent", "\\\\" HYOU "\\" SO "\\Recent\\*.*"},
+      // Beside the Windows folder, not in it.
+      {"D:\\" HYOU "Recent", "D:\\" HYOU "Recent\\*.*"},
+      // Beside the executor's folder: a trail byte "a" is not the trail byte "A".
+      {"E:\\" LOWER_A, "E:\\" LOWER_A "\\*.*"},
+      {"E:\\" LOWER_A "\\Recent", "E:\\" LOWER_A "\\Recent\\*.*"},
+      // The profile and the folders above it.
+      {"C:\\Users\\" HYOU, nullptr},
+      {"c:\\users\\" HYOU "\\", nullptr},
+      {"C:\\Users\\" HYOU "\\Recent\\..", nullptr},
+      {"C:\\Users\\" HYOU ". ", nullptr},
+      {"C:\\Users", nullptr},
+      // The Windows folder and the folders inside it.
+      {"D:\\" HYOU, nullptr},
+      {"d:/" HYOU "/", nullptr},
+      {"D:\\" HYOU "\\System32", nullptr},
+      {"D:\\" HYOU "\\" SO "\\Recent", nullptr},
+      // The executor's folder, written as the system gives it and in other letters around it.
+      {"E:\\" UPPER_A, nullptr},
+      {"e:\\" UPPER_A "\\", nullptr},
+  };
+  for (const char* name : {"Recent", "Templates"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(name) + " = " + row.value);
+      CleaningFakes f;
+      f.folders.SetWindowsDirectory("D:\\" HYOU);
+      f.folders.SetCurrentDirectory("D:\\" HYOU "\\System32");
+      f.folders.SetProfileFolder("C:\\Users\\" HYOU);
+      f.folders.SetEnvironmentVariable("USERPROFILE", "C:\\Users\\" HYOU "\\");
+      f.folders.SetModuleFileName("E:\\" UPPER_A "\\Notifier.exe");
+      for (const char* file :
+           {"C:\\Users\\" HYOU "\\ntuser.dat", "C:\\Users\\" HYOU "\\Recent\\a.lnk",
+            "D:\\" HYOU "\\win.ini", "D:\\" HYOU "\\System32\\cmd.exe",
+            "E:\\" UPPER_A "\\Settings.dat", "E:\\" LOWER_A "\\Recent\\b.lnk"}) {
+        f.files.AddFile(file);
+      }
+      const LeadBytesOf932 codePage;
+      CleaningPlatform platform{f.shell, f.urlCache, f.registry, f.com,
+                                f.files, f.folders,  codePage};
+      f.registry.SetString(kShellFoldersPath, name, row.value);
+      const std::vector<std::string> before = f.files.Paths();
+      ExecutorSettings settings;
+      settings.DocList = settings.TempFolder = true;
+      CleaningStage(platform, 0, settings);
+      if (row.walked == nullptr) {
+        EXPECT_TRUE(f.files.Calls().empty());
+        EXPECT_EQ(f.files.Paths(), before);
+      } else {
+        // Every row is checked, whether or not an earlier one failed.
+        const std::vector<std::string> searches = Searches(f);
+        EXPECT_EQ(searches.empty() ? "no walk" : searches.front(),
+                  "FindFirstFileA(" + std::string(row.walked) + ")");
+      }
+    }
+  }
+}
+
+// The fake file system splits its paths at every "\\" byte, as a single-byte code page does. This
+// view of it shows the folders it stores as "hyou" and "so" under the double-byte names HYOU and
+// SO, which end in "\\", and records the paths the walk names as the walk names them.
+class DoubleByteNames final : public platform::FileSystem {
+ public:
+  explicit DoubleByteNames(fakes::FakeFileSystem& files) : files_(files) {}
+  std::vector<std::string> calls;
+
+  platform::Handle CreateFileA(const std::string& path, uint32_t access, uint32_t share,
+                               uint32_t disposition, uint32_t flags) override {
+    return files_.CreateFileA(Stored(path), access, share, disposition, flags);
+  }
+  bool ReadFile(platform::Handle file, void* buffer, uint32_t size, uint32_t* read) override {
+    return files_.ReadFile(file, buffer, size, read);
+  }
+  bool WriteFile(platform::Handle file, const void* buffer, uint32_t size,
+                 uint32_t* written) override {
+    return files_.WriteFile(file, buffer, size, written);
+  }
+  bool GetFileSizeEx(platform::Handle file, uint64_t* size) override {
+    return files_.GetFileSizeEx(file, size);
+  }
+  bool FlushFileBuffers(platform::Handle file) override { return files_.FlushFileBuffers(file); }
+  bool CloseHandle(platform::Handle handle) override { return files_.CloseHandle(handle); }
+  platform::Handle FindFirstFileA(const std::string& pattern, platform::FindData* data) override {
+    calls.push_back("FindFirstFileA(" + pattern + ")");
+    const platform::Handle search = files_.FindFirstFileA(Stored(pattern), data);
+    data->name = Shown(data->name);
+    return search;
+  }
+  bool FindNextFileA(platform::Handle search, platform::FindData* data) override {
+    const bool found = files_.FindNextFileA(search, data);
+    data->name = Shown(data->name);
+    return found;
+  }
+  bool FindClose(platform::Handle search) override { return files_.FindClose(search); }
+  bool DeleteFileA(const std::string& path) override {
+    calls.push_back("DeleteFileA(" + path + ")");
+    return files_.DeleteFileA(Stored(path));
+  }
+  bool RemoveDirectoryA(const std::string& path) override {
+    calls.push_back("RemoveDirectoryA(" + path + ")");
+    return files_.RemoveDirectoryA(Stored(path));
+  }
+  bool MoveFileExA(const std::string& from, const std::string& to, uint32_t flags) override {
+    return files_.MoveFileExA(Stored(from), Stored(to), flags);
+  }
+  std::string GetFullPathNameA(const std::string& path) override {
+    return files_.GetFullPathNameA(Stored(path));
+  }
+  uint32_t GetLastError() override { return files_.GetLastError(); }
+  std::string FormatMessageA(uint32_t id) override { return files_.FormatMessageA(id); }
+
+ private:
+  static std::string Stored(std::string path) {
+    for (const auto& [shown, stored] : {std::pair{HYOU, "hyou"}, std::pair{SO, "so"}}) {
+      for (size_t at = path.find(shown); at != std::string::npos; at = path.find(shown, at))
+        path.replace(at, 2, stored);
+    }
+    return path;
+  }
+  static std::string Shown(const std::string& name) {
+    return name == "hyou" ? HYOU : name == "so" ? SO : name;
+  }
+  fakes::FakeFileSystem& files_;
+};
+
+TEST(ShellFolderRule, WalksTheUsersOwnFolderWithNamesEndingInASecondByteBackslash) {
+  CleaningFakes f;
+  f.folders.SetProfileFolder("C:\\Users\\" HYOU);
+  f.folders.SetEnvironmentVariable("USERPROFILE", "C:\\Users\\" HYOU);
+  f.files.AddFile("C:\\Users\\hyou\\ntuser.dat");
+  f.files.AddFile("C:\\Users\\hyou\\so\\a.lnk");
+  f.files.AddFile("C:\\Users\\hyou\\so\\hyou\\b.lnk");
+  f.files.AddFile("C:\\Users\\hyou\\so.txt");
+  DoubleByteNames files(f.files);
+  const LeadBytesOf932 codePage;
+  CleaningPlatform platform{f.shell, f.urlCache, f.registry, f.com, files, f.folders, codePage};
+  const std::string recent = "C:\\Users\\" HYOU "\\" SO;
+  f.registry.SetString(kShellFoldersPath, "Recent", recent + "\\");
+  ExecutorSettings settings;
+  settings.DocList = true;
+  CleaningStage(platform, 0, settings);
+  // Every path the walk names is the folder's own, byte for byte.
+  const std::vector<std::string> calls = {
+      "FindFirstFileA(" + recent + "\\*.*)",
+      "DeleteFileA(" + recent + "\\a.lnk)",
+      "FindFirstFileA(" + recent + "\\" HYOU "\\*.*)",
+      "DeleteFileA(" + recent + "\\" HYOU "\\b.lnk)",
+      "RemoveDirectoryA(" + recent + "\\" HYOU ")",
+  };
+  EXPECT_EQ(files.calls, calls);
+  EXPECT_EQ(f.files.Paths(),
+            (std::vector<std::string>{"C:\\Users", "C:\\Users\\hyou", "C:\\Users\\hyou\\ntuser.dat",
+                                      "C:\\Users\\hyou\\so", "C:\\Users\\hyou\\so.txt"}));
+  EXPECT_EQ(f.files.OpenHandleCount(), 0u);
+}
+
 TEST(ParseFolderPath, GivesTheRootAndTheNamesAsWindowsReadsThem) {
   struct Row {
     const char* path;
@@ -245,7 +444,34 @@ TEST(ParseFolderPath, GivesTheRootAndTheNamesAsWindowsReadsThem) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
-    const std::optional<FolderPath> parsed = ParseFolderPath(row.path);
+    const std::optional<FolderPath> parsed = ParseFolderPath(row.path, platform::AsciiText());
+    ASSERT_EQ(parsed.has_value(), row.text != nullptr);
+    if (parsed) {
+      EXPECT_EQ(parsed->Text(), row.text);
+    }
+  }
+}
+
+TEST(ParseFolderPath, ReadsADoubleByteCharacterAsOneCharacter) {
+  struct Row {
+    const char* path;
+    const char* text;  // nullptr: no absolute path
+  };
+  const Row rows[] = {
+      {"C:\\" HYOU, "C:\\" HYOU},
+      {"C:\\" HYOU "\\\\" SO "\\", "C:\\" HYOU "\\" SO},
+      {"C:\\" HYOU "\\..\\" SO, "C:\\" SO},
+      {"C:\\" HYOU ". .", "C:\\" HYOU},
+      {"C:\\x\\" PO, "C:\\x\\" PO},
+      {"C:\\" UPPER_A "\\" LOWER_A, "C:\\" UPPER_A "\\" LOWER_A},
+      {"\\\\" HYOU "\\" SO "\\x", "\\\\" HYOU "\\" SO "\\x"},
+      {"C:\\x\\\x95", "C:\\x\\\x95"},  // a lead byte with nothing after it is a byte of its own
+      {"C:\\x\\a|" HYOU, nullptr},
+      {"\\\\" HYOU "\\\\" SO "\\x", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    const std::optional<FolderPath> parsed = ParseFolderPath(row.path, LeadBytesOf932());
     ASSERT_EQ(parsed.has_value(), row.text != nullptr);
     if (parsed) {
       EXPECT_EQ(parsed->Text(), row.text);
