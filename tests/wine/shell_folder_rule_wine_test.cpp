@@ -415,5 +415,69 @@ TEST(ShellFolderRuleOnWindows, NotifierLeavesEveryFileOutsideTheRegisteredFolder
   }
 }
 
+// Run with the Japanese ANSI code page (LC_ALL=ja_JP.UTF-8 under Wine), where "\x95\\" (表) and
+// "\x83\\" (ソ) are one character each whose second byte is "\\". The rule and the walk take the
+// code page of the running process, and the files are the real ones of a scratch folder.
+TEST(ShellFolderRuleOnWindows,
+     EmptiesAFolderWhoseNamesEndInASecondByteBackslashInTheJapaneseCodePage) {
+  if (Environment("DORMIVO_EXPECT_CODE_PAGE") != "932")
+    GTEST_SKIP() << "runs with LC_ALL=ja_JP.UTF-8 and DORMIVO_EXPECT_CODE_PAGE=932";
+  ASSERT_EQ(GetACP(), 932u);
+  const ScratchFolder scratch;
+  const std::string hyou = scratch.Path() + "\x95\\";
+  const std::string recent = hyou + "\\\x83\\";
+  const std::string inner = recent + "\\\x95\\";
+  for (const std::string& folder : {hyou, recent, inner})
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder << ": " << GetLastError();
+  const auto make = [](const std::string& path) {
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(handle);
+    return handle != INVALID_HANDLE_VALUE;
+  };
+  const std::vector<std::string> kept = {hyou + "\\keep.txt", hyou + "\\\x83\\.txt"};
+  const std::vector<std::string> gone = {recent + "\\a.lnk", inner + "\\b.lnk"};
+  for (const std::string& file : kept) ASSERT_TRUE(make(file)) << file;
+  for (const std::string& file : gone) ASSERT_TRUE(make(file)) << file;
+  // Each name is one character in Windows' own reading: 表 holds ソ and ソ.txt.
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((hyou + "\\\x83\\.txt").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  EXPECT_STREQ(found.cFileName, "\x83\\.txt");
+  FindClose(search);
+
+  platform::Win32Shell shell;
+  platform::Win32UrlCache urlCache;
+  platform::Win32Registry registry;
+  platform::Win32Com com;
+  platform::Win32FileSystem files;
+  platform::Win32SystemFolders folders;
+  CleaningPlatform platform{shell, urlCache, registry, com, files, folders};
+  ExecutorSettings settings;
+  settings.DocList = true;
+  {
+    // The current folder written with a trailing backslash: not walked.
+    const CurrentFolder moved(hyou);
+    ASSERT_TRUE(moved.Set());
+    const ShellFolderValue value("Recent", hyou + "\\");
+    ASSERT_TRUE(value.Set());
+    CleaningStage(platform, 0, settings);
+  }
+  for (const std::string& file : kept) EXPECT_TRUE(Exists(file)) << file;
+  for (const std::string& file : gone) EXPECT_TRUE(Exists(file)) << file;
+  {
+    const ShellFolderValue value("Recent", recent + "\\");
+    ASSERT_TRUE(value.Set());
+    CleaningStage(platform, 0, settings);
+  }
+  for (const std::string& file : kept) EXPECT_TRUE(Exists(file)) << file;
+  for (const std::string& file : gone) EXPECT_FALSE(Exists(file)) << file;
+  EXPECT_FALSE(Exists(inner));
+  EXPECT_TRUE(Exists(recent));
+  // Leave the scratch folder as it found itself, so that it can go.
+  for (const std::string& file : kept) DeleteFileA(file.c_str());
+  RemoveDirectoryA(recent.c_str());
+  RemoveDirectoryA(hyou.c_str());
+}
+
 }  // namespace
 }  // namespace dormivo
