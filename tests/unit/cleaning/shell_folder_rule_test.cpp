@@ -2,7 +2,6 @@
 // that cannot be the user's own is never walked, and the user's own are emptied as before.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "cleaning/shell_folder_rule.h"
 #include "cleaning/uFunction.h"
 #include "platform/ansi_text.h"
+#include "platform/forwarding_file_system.h"
 #include "tests/unit/cleaning/cleaning_fakes.h"
 
 namespace dormivo {
@@ -323,55 +323,30 @@ TEST(ShellFolderRule, ReadsTheDoubleByteCharactersOfTheCodePageWhole) {
 // The fake file system splits its paths at every "\\" byte, as a single-byte code page does. This
 // view of it shows the folders it stores as "hyou" and "so" under the double-byte names HYOU and
 // SO, which end in "\\", and records the paths the walk names as the walk names them.
-class DoubleByteNames final : public platform::FileSystem {
+class DoubleByteNames final : public platform::ForwardingFileSystem {
  public:
-  explicit DoubleByteNames(fakes::FakeFileSystem& files) : files_(files) {}
+  explicit DoubleByteNames(fakes::FakeFileSystem& files) : ForwardingFileSystem(files) {}
   std::vector<std::string> calls;
 
-  platform::Handle CreateFileA(const std::string& path, uint32_t access, uint32_t share,
-                               uint32_t disposition, uint32_t flags) override {
-    return files_.CreateFileA(Stored(path), access, share, disposition, flags);
-  }
-  bool ReadFile(platform::Handle file, void* buffer, uint32_t size, uint32_t* read) override {
-    return files_.ReadFile(file, buffer, size, read);
-  }
-  bool WriteFile(platform::Handle file, const void* buffer, uint32_t size,
-                 uint32_t* written) override {
-    return files_.WriteFile(file, buffer, size, written);
-  }
-  bool GetFileSizeEx(platform::Handle file, uint64_t* size) override {
-    return files_.GetFileSizeEx(file, size);
-  }
-  bool FlushFileBuffers(platform::Handle file) override { return files_.FlushFileBuffers(file); }
-  bool CloseHandle(platform::Handle handle) override { return files_.CloseHandle(handle); }
   platform::Handle FindFirstFileA(const std::string& pattern, platform::FindData* data) override {
     calls.push_back("FindFirstFileA(" + pattern + ")");
-    const platform::Handle search = files_.FindFirstFileA(Stored(pattern), data);
+    const platform::Handle search = ForwardingFileSystem::FindFirstFileA(Stored(pattern), data);
     data->name = Shown(data->name);
     return search;
   }
   bool FindNextFileA(platform::Handle search, platform::FindData* data) override {
-    const bool found = files_.FindNextFileA(search, data);
+    const bool found = ForwardingFileSystem::FindNextFileA(search, data);
     data->name = Shown(data->name);
     return found;
   }
-  bool FindClose(platform::Handle search) override { return files_.FindClose(search); }
   bool DeleteFileA(const std::string& path) override {
     calls.push_back("DeleteFileA(" + path + ")");
-    return files_.DeleteFileA(Stored(path));
+    return ForwardingFileSystem::DeleteFileA(Stored(path));
   }
   bool RemoveDirectoryA(const std::string& path) override {
     calls.push_back("RemoveDirectoryA(" + path + ")");
-    return files_.RemoveDirectoryA(Stored(path));
+    return ForwardingFileSystem::RemoveDirectoryA(Stored(path));
   }
-  bool MoveFileExA(const std::string& from, const std::string& to, uint32_t flags) override {
-    return files_.MoveFileExA(Stored(from), Stored(to), flags);
-  }
-  std::string GetFullPathNameA(const std::string& path) override {
-    return files_.GetFullPathNameA(Stored(path));
-  }
-  uint32_t GetLastError() override { return files_.GetLastError(); }
-  std::string FormatMessageA(uint32_t id) override { return files_.FormatMessageA(id); }
 
  private:
   static std::string Stored(std::string path) {
@@ -384,7 +359,6 @@ class DoubleByteNames final : public platform::FileSystem {
   static std::string Shown(const std::string& name) {
     return name == "hyou" ? HYOU : name == "so" ? SO : name;
   }
-  fakes::FakeFileSystem& files_;
 };
 
 TEST(ShellFolderRule, WalksTheUsersOwnFolderWithNamesEndingInASecondByteBackslash) {
