@@ -8,7 +8,7 @@ namespace dormivo {
 namespace {
 
 // How many bytes the character at `at` takes: two for a lead byte of the code page with a byte
-// after it, whatever that byte is ("\\", "/", a letter, "|"), one for any other byte.
+// after it, whatever that byte is ("\", "/", a letter, "|"), one for any other byte.
 size_t CharLength(const std::string& text, size_t at, const platform::AnsiText& codePage) {
   return codePage.IsDBCSLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2
                                                                                                : 1;

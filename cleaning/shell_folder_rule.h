@@ -21,7 +21,7 @@ namespace dormivo {
 // such as "\\?\..." or "\\.\..."), or when a name in it is empty once its dots and blanks are
 // gone or holds a character no file name holds (< > : " | ? * or a control character). A lead
 // byte of the code page and the byte after it are one character: never a separator, never one of
-// the characters above, never case-folded, even when that second byte is "\\" or a letter.
+// the characters above, never case-folded, even when that second byte is "\" or a letter.
 struct FolderPath {
   std::string root;
   std::vector<std::string> names;

@@ -126,7 +126,7 @@ platform::ScopedSearch FindFirstMatching(platform::FileSystem& files, const std:
 
 // Deletes what lies in `folder`, a path that ends in its separator. Every path below it is built
 // with a backslash of its own, never by looking at the last byte of a name: in a double-byte code
-// page that byte may be the second half of a character and still be "\\".
+// page that byte may be the second half of a character and still be "\".
 void EmptyFolderBelow(platform::FileSystem& files, const std::string& folder) {
   platform::FindData entry;
   const platform::ScopedSearch search =
@@ -284,7 +284,7 @@ void ClearShellFolder(platform::Registry& registry, platform::FileSystem& files,
   if (!folder)
     return;
   try {
-    // The folder's own name may end in a second byte "\\", so its separator is always added.
+    // The folder's own name may end in a second byte "\", so its separator is always added.
     EmptyFolderBelow(files, *folder + '\\');
   } catch (...) {
     // Whatever stops the walk leaves this folder as far as it got; the stage goes on.

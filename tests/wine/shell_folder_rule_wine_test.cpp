@@ -416,8 +416,9 @@ TEST(ShellFolderRuleOnWindows, NotifierLeavesEveryFileOutsideTheRegisteredFolder
 }
 
 // Run with the Japanese ANSI code page (LC_ALL=ja_JP.UTF-8 under Wine), where "\x95\\" (表) and
-// "\x83\\" (ソ) are one character each whose second byte is "\\". The rule and the walk take the
-// code page of the running process, and the files are the real ones of a scratch folder.
+// "\x83\\" (ソ) are one character each whose second byte is 0x5C, the backslash. The rule and the
+// walk take the code page of the running process, and the files are the real ones of a scratch
+// folder.
 TEST(ShellFolderRuleOnWindows,
      EmptiesAFolderWhoseNamesEndInASecondByteBackslashInTheJapaneseCodePage) {
   if (Environment("DORMIVO_EXPECT_CODE_PAGE") != "932")
