@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "cleaning/UrlHistory.h"
+#include "cleaning/shell_folder_rule.h"
 #include "platform/exception.h"
 #include "platform/scoped_handle.h"
 #include "platform/win_constants.h"
@@ -122,6 +124,32 @@ platform::ScopedSearch FindFirstMatching(platform::FileSystem& files, const std:
   return search;
 }
 
+// Deletes what lies in `folder`, a path that ends in its separator. Every path below it is built
+// with a backslash of its own, never by looking at the last byte of a name: in a double-byte code
+// page that byte may be the second half of a character and still be "\".
+void EmptyFolderBelow(platform::FileSystem& files, const std::string& folder) {
+  platform::FindData entry;
+  const platform::ScopedSearch search =
+      FindFirstMatching(files, folder + "*.*", win::kFindAnyFile, &entry);
+  if (!search)
+    return;
+  do {
+    // "." and "..", and every other name beginning with a full stop, stay.
+    if (entry.name.empty() || entry.name[0] == '.')
+      continue;
+    const std::string entryPath = folder + entry.name;
+    if (entry.attributes & win::kFileAttributeDirectory) {
+      // A junction or a link to a folder leads outside this folder: neither enter nor remove it.
+      if (entry.attributes & win::kFileAttributeReparsePoint)
+        continue;
+      EmptyFolderBelow(files, entryPath + '\\');
+      files.RemoveDirectoryA(entryPath);
+    } else {
+      files.DeleteFileA(entryPath);
+    }
+  } while (FindNextMatching(files, search.get(), win::kFindAnyFile, &entry));
+}
+
 const char* ShellFolderValueName(int kind) {
   switch (kind) {
     case kShellFolderCache:
@@ -158,9 +186,11 @@ void CleaningStage(CleaningPlatform& platform, platform::WindowHandle owner,
     ClearUrlHistory(platform.com);
   }
   if (settings.DocList)
-    ClearShellFolder(platform.registry, platform.files, kShellFolderRecent);
+    ClearShellFolder(platform.registry, platform.files, platform.folders, platform.codePage,
+                     kShellFolderRecent);
   if (settings.TempFolder)
-    ClearShellFolder(platform.registry, platform.files, kShellFolderTemplates);
+    ClearShellFolder(platform.registry, platform.files, platform.folders, platform.codePage,
+                     kShellFolderTemplates);
 }
 
 void ClearUrlCache(platform::UrlCache& cache) {
@@ -244,10 +274,18 @@ std::string GetShellFolder(platform::Registry& registry, int kind) {
   return std::string(text, std::find(text, text + length, '\0'));
 }
 
-void ClearShellFolder(platform::Registry& registry, platform::FileSystem& files, int kind) {
+void ClearShellFolder(platform::Registry& registry, platform::FileSystem& files,
+                      platform::SystemFolders& folders, const platform::AnsiText& codePage,
+                      int kind) {
   const std::string path = GetShellFolder(registry, kind);
+  // The registry's word alone never decides what is deleted; the folder walked is the one checked.
+  const std::optional<std::string> folder =
+      FolderToEmpty(path, ReadProtectedFolders(folders, codePage), codePage);
+  if (!folder)
+    return;
   try {
-    EmptyFolder(files, path);
+    // The folder's own name may end in a second byte "\", so its separator is always added.
+    EmptyFolderBelow(files, *folder + '\\');
   } catch (...) {
     // Whatever stops the walk leaves this folder as far as it got; the stage goes on.
   }
@@ -257,27 +295,7 @@ void EmptyFolder(platform::FileSystem& files, const std::string& path) {
   // An empty path would make the search start at the root of the current drive.
   if (path.empty())
     return;
-  const std::string folder = AddTrailingBackslash(path);
-  platform::FindData entry;
-  const platform::ScopedSearch search =
-      FindFirstMatching(files, folder + "*.*", win::kFindAnyFile, &entry);
-  if (!search)
-    return;
-  do {
-    // "." and "..", and every other name beginning with a full stop, stay.
-    if (entry.name.empty() || entry.name[0] == '.')
-      continue;
-    const std::string entryPath = folder + entry.name;
-    if (entry.attributes & win::kFileAttributeDirectory) {
-      // A junction or a link to a folder leads outside this folder: neither enter nor remove it.
-      if (entry.attributes & win::kFileAttributeReparsePoint)
-        continue;
-      EmptyFolder(files, entryPath);
-      files.RemoveDirectoryA(entryPath);
-    } else {
-      files.DeleteFileA(entryPath);
-    }
-  } while (FindNextMatching(files, search.get(), win::kFindAnyFile, &entry));
+  EmptyFolderBelow(files, AddTrailingBackslash(path));
 }
 
 }  // namespace dormivo

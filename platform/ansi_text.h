@@ -23,4 +23,8 @@ class AsciiText final : public AnsiText {
   bool IsDBCSLeadByte(unsigned char) const override { return false; }
 };
 
+// The code page of the running process. The platform layer that is linked in defines it: the
+// system's ANSI code page on Windows, AsciiText for the native tests.
+const AnsiText& ThisProcessCodePage();
+
 }  // namespace dormivo::platform

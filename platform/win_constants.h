@@ -103,6 +103,10 @@ inline constexpr uint32_t kSherbNoConfirmation = 0x1;
 inline constexpr uint32_t kSherbNoProgressUi = 0x2;
 inline constexpr uint32_t kSherbNoSound = 0x4;
 
+// SHGetFolderPathA: the user's profile folder, and the flag asking for the folder's current path.
+inline constexpr int kCsidlProfile = 0x0028;
+inline constexpr uint32_t kShgfpTypeCurrent = 0;
+
 // URL cache entry types (INTERNET_CACHE_ENTRY_INFOA::CacheEntryType).
 inline constexpr uint32_t kNormalCacheEntry = 0x1;
 inline constexpr uint32_t kCookieCacheEntry = 0x00100000;

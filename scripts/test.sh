@@ -21,8 +21,9 @@ packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev goog
   locales util-linux python3)
 packages+=($(wine_x_libraries))
 install_missing "${packages[@]}"
-# The locales the time-text tests compare with under Wine.
-for wanted in en_US.UTF-8 de_DE.UTF-8; do
+# The locales the time-text tests compare with under Wine, and the Japanese one the test of
+# double-byte paths runs Wine in (without it on the host, Wine creates no file of such a name).
+for wanted in en_US.UTF-8 de_DE.UTF-8 ja_JP.UTF-8; do
   if ! locale -a 2>/dev/null | grep -qi "^${wanted%.UTF-8}.utf8$"; then
     if [ "$(id -u)" -eq 0 ]; then
       sed -i "s/^# *\(${wanted} UTF-8\)/\1/" /etc/locale.gen

@@ -14,6 +14,7 @@
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/shell_win32.h"
 #include "platform/win32/sync_win32.h"
+#include "platform/win32/system_folders_win32.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/url_cache_win32.h"
 
@@ -33,7 +34,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   platform::Win32Registry registry;
   platform::Win32Com com;
   platform::Win32SyncApi sync;
-  CleaningPlatform cleaning{shell, urlCache, registry, com, files};
+  platform::Win32SystemFolders folders;
+  CleaningPlatform cleaning{shell, urlCache, registry, com, files, folders, codePage};
   PlatformExecutionSteps steps(cleaning, files, clock, power, sync);
   NotifierPlatform notifier{ui, ui, process, power, files, codePage};
   TApplication application(notifier, steps);

@@ -14,4 +14,9 @@ bool Win32AnsiText::IsDBCSLeadByte(unsigned char byte) const {
   return ::IsDBCSLeadByte(byte) != FALSE;
 }
 
+const AnsiText& ThisProcessCodePage() {
+  static const Win32AnsiText codePage;
+  return codePage;
+}
+
 }  // namespace dormivo::platform

@@ -9,6 +9,7 @@
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/fake_registry.h"
 #include "tests/fakes/fake_shell.h"
+#include "tests/fakes/fake_system_folders.h"
 #include "tests/fakes/fake_url_cache.h"
 
 namespace dormivo::testing {
@@ -40,7 +41,8 @@ struct CleaningFakes {
   fakes::FakeRegistry registry;
   fakes::FakeCom com;
   fakes::FakeFileSystem files;
-  CleaningPlatform platform{shell, urlCache, registry, com, files};
+  fakes::FakeSystemFolders folders;
+  CleaningPlatform platform{shell, urlCache, registry, com, files, folders};
 };
 
 }  // namespace dormivo::testing
