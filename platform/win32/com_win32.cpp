@@ -7,24 +7,12 @@
 #include <cstring>
 
 namespace dormivo::platform {
-namespace {
-
-static_assert(sizeof(Guid) == sizeof(GUID));
-
-GUID ToWin(const Guid& guid) {
-  GUID out;
-  std::memcpy(&out, &guid, sizeof out);
-  return out;
-}
-
-IUnknown* ToUnknown(ComInterface object) {
-  return reinterpret_cast<IUnknown*>(object);
-}
 
 // IUrlHistoryStg2 {AFA0DC11-C313-11D0-831A-00C04FD5AE38}, derived from IUrlHistoryStg, with every
 // method in its documented vtable order; declared here because not every set of Windows headers
 // has it. Only ClearHistory is called; the others are declared to keep the slots in place, with
-// the pointer arguments this program never passes left untyped.
+// the pointer arguments this program never passes left untyped. Not in an anonymous namespace:
+// the compiler would see that no class of this file implements it and drop the call.
 struct IUrlHistoryStg2 : public IUnknown {
   // IUrlHistoryStg
   virtual HRESULT STDMETHODCALLTYPE AddUrl(LPCOLESTR url, LPCOLESTR title, DWORD flags) = 0;
@@ -38,6 +26,20 @@ struct IUrlHistoryStg2 : public IUnknown {
                                                     IUnknown* folder) = 0;
   virtual HRESULT STDMETHODCALLTYPE ClearHistory() = 0;
 };
+
+namespace {
+
+static_assert(sizeof(Guid) == sizeof(GUID));
+
+GUID ToWin(const Guid& guid) {
+  GUID out;
+  std::memcpy(&out, &guid, sizeof out);
+  return out;
+}
+
+IUnknown* ToUnknown(ComInterface object) {
+  return reinterpret_cast<IUnknown*>(object);
+}
 
 }  // namespace
 
