@@ -48,30 +48,67 @@ int32_t TApplication::Run() {
   // The application object: COM for this thread, the hidden window, the title.
   comInitialized_ = platform_.process.CoInitialize() >= 0;
   title_ = design::kApplicationTitle;
+  // A window the system cannot make (its class not registered, or the window itself) leaves the
+  // executor without its countdown: start-up is abandoned, silently.
   handle_ = platform_.windows.CreateApplicationWindow(title_, *this);
+  if (handle_ == 0)
+    return Abandon();
 
   // The form, created hidden; its creation handler reads the command line and the settings and
-  // starts the countdown. An error there is reported like any other.
+  // starts the countdown.
   formWindows_ = platform_.windows.CreateFormWindows(handle_);
+  if (!Whole(formWindows_))
+    return Abandon();
   context_ =
       std::make_unique<FormContext>(FormContext{platform_.ui, platform_.process, platform_.files,
                                                 platform_.codePage, settings_, steps_, *this});
   form_ = std::make_unique<TfrmExecute>(*context_, formWindows_);
-  Guarded([this] { form_->FormCreate(); });
+  try {
+    form_->FormCreate();
+  } catch (...) {
+    const std::string message = ExceptionMessage(std::current_exception());
+    // An error after the countdown started is reported like any other, and the countdown goes
+    // on. One before it (the settings could not be read) abandons start-up once its report has
+    // been dismissed: that report owns no window, stays on top and comes to the foreground, so
+    // that it is not left unseen behind the program the person is using.
+    if (CountingDown())
+      ShowException(message);
+    else
+      platform_.ui.MessageBoxA(
+          0, ErrorReportText(message), title_,
+          win::kMbOk | win::kMbIconStop | win::kMbTopmost | win::kMbSetForeground);
+  }
   if (halted_)
     return static_cast<int32_t>(haltCode_);
-  // A creation that failed before the countdown started (the settings could not be read) leaves
-  // no timer running: start-up is abandoned once the report has been dismissed.
-  if (!form_->TimerEvent.Enabled()) {
-    Halt(kAbandonedExitCode);
-    return static_cast<int32_t>(kAbandonedExitCode);
-  }
+  // No countdown without both timers: the settings could not be read, or the system could not
+  // make a timer.
+  if (!CountingDown())
+    return Abandon();
 
   platform_.windows.RunMessageLoop();
   if (halted_)
     return static_cast<int32_t>(haltCode_);
   Finalize();
   return 0;
+}
+
+bool TApplication::Whole(const FormWindows& windows) {
+  for (platform::WindowHandle window :
+       {windows.form, windows.lbAppName, windows.lbNotifier, windows.progressM, windows.btnActivate,
+        windows.btnDelay, windows.btnCancel}) {
+    if (window == 0)
+      return false;
+  }
+  return true;
+}
+
+bool TApplication::CountingDown() const {
+  return form_ && form_->TimerEvent.Enabled() && form_->TimerTer.Enabled();
+}
+
+int32_t TApplication::Abandon() {
+  Halt(kAbandonedExitCode);
+  return static_cast<int32_t>(kAbandonedExitCode);
 }
 
 void TApplication::ShowException(const std::string& message) {
@@ -90,29 +127,29 @@ void TApplication::Guarded(Handler handler) {
   }
 }
 
-void TApplication::Dispatch(platform::FormEvent event) {
+void TApplication::Dispatch(FormEvent event) {
   if (!form_ || finalized_)
     return;
   switch (event) {
-    case platform::FormEvent::TimerEvent:
+    case FormEvent::TimerEvent:
       Guarded([this] { form_->TimerEventTimer(); });
       break;
-    case platform::FormEvent::TimerTer:
+    case FormEvent::TimerTer:
       Guarded([this] { form_->TimerTerTimer(); });
       break;
-    case platform::FormEvent::TimerButtons:
+    case FormEvent::TimerButtons:
       Guarded([this] { form_->TimerButtonsTimer(); });
       break;
-    case platform::FormEvent::ActivateClick:
+    case FormEvent::ActivateClick:
       Guarded([this] { form_->btnActivateClick(); });
       break;
-    case platform::FormEvent::DelayClick:
+    case FormEvent::DelayClick:
       Guarded([this] { form_->btnDelayClick(); });
       break;
-    case platform::FormEvent::CancelClick:
+    case FormEvent::CancelClick:
       Guarded([this] { form_->btnCancelClick(); });
       break;
-    case platform::FormEvent::EndSession:
+    case FormEvent::EndSession:
       Halt(0);
       break;
   }
@@ -138,8 +175,9 @@ void TApplication::Finalize() {
   if (form_) {
     Guarded([this] { form_->FormDestroy(); });
     form_->WavPlayer.Destroy();
-    platform_.windows.DestroyWindow(formWindows_.form);
   }
+  if (formWindows_.form != 0)
+    platform_.windows.DestroyWindow(formWindows_.form);
   if (handle_ != 0)
     platform_.windows.DestroyWindow(handle_);
   if (comInitialized_)

@@ -10,6 +10,7 @@
 
 #include "app/cpu_usage.h"
 #include "app/execution_steps.h"
+#include "app/form_windows.h"
 #include "app/uExecute.h"
 #include "platform/ansi_text.h"
 #include "platform/file_system.h"
@@ -23,7 +24,7 @@ namespace dormivo {
 // The platform the process runs on.
 struct NotifierPlatform {
   platform::Ui& ui;
-  platform::WindowFactory& windows;
+  WindowFactory& windows;
   platform::ProcessApi& process;
   platform::PowerApi& power;
   platform::FileSystem& files;
@@ -38,7 +39,7 @@ std::string ErrorReportText(const std::string& message);
 // The message of a caught exception.
 std::string ExceptionMessage(std::exception_ptr error);
 
-class TApplication final : public platform::EventSink, public FormOwner {
+class TApplication final : public EventSink, public FormOwner {
  public:
   static constexpr uint32_t kAbandonedExitCode = 217;
 
@@ -58,8 +59,8 @@ class TApplication final : public platform::EventSink, public FormOwner {
   // application title.
   void ShowException(const std::string& message);
 
-  // platform::EventSink
-  void Dispatch(platform::FormEvent event) override;
+  // EventSink
+  void Dispatch(FormEvent event) override;
 
   // FormOwner
   platform::WindowHandle ApplicationHandle() const override { return handle_; }
@@ -71,6 +72,13 @@ class TApplication final : public platform::EventSink, public FormOwner {
   // Runs an event handler; an exception that escapes it is reported and the program goes on.
   template <typename Handler>
   void Guarded(Handler handler);
+  // Whether every window of the form was made.
+  static bool Whole(const FormWindows& windows);
+  // Whether both timers of the countdown run.
+  bool CountingDown() const;
+  // Ends the process with kAbandonedExitCode through the normal clean-up: nothing is cleaned,
+  // logged or performed. Returns that code.
+  int32_t Abandon();
   // Destroys the form (FormDestroy, then its components and windows) and the application
   // window, and uninitialises COM and the sampling unit. Runs once.
   void Finalize();
@@ -82,7 +90,7 @@ class TApplication final : public platform::EventSink, public FormOwner {
   std::string title_;
   uint32_t platformFamily_ = 0;
   platform::WindowHandle handle_ = 0;
-  platform::FormWindows formWindows_;
+  FormWindows formWindows_;
   std::unique_ptr<FormContext> context_;
   std::unique_ptr<TfrmExecute> form_;
   bool comInitialized_ = false;

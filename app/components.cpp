@@ -42,11 +42,12 @@ void TProgressBar::SetPosition(int32_t value) {
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_)
     return;
-  enabled_ = enabled;
-  if (enabled)
-    ui_.SetTimer(window_, id_, interval_);
-  else
+  if (enabled) {
+    enabled_ = ui_.SetTimer(window_, id_, interval_) != 0;
+  } else {
+    enabled_ = false;
     ui_.KillTimer(window_, id_);
+  }
 }
 
 void TJvWavePlayer::Play() {

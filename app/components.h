@@ -53,7 +53,8 @@ class TProgressBar {
   int32_t max_;
 };
 
-// A timer delivering WM_TIMER with its id to the form's window while enabled.
+// A timer delivering WM_TIMER with its id to the form's window while enabled. A timer the system
+// cannot make (SetTimer fails) stays disabled.
 class TTimer {
  public:
   TTimer(platform::Ui& ui, platform::WindowHandle window, uintptr_t id, uint32_t interval)

@@ -38,7 +38,7 @@ std::string ExtractFilePath(const std::string& path, const platform::AnsiText& c
   return path.substr(0, end);
 }
 
-TfrmExecute::TfrmExecute(FormContext& context, const platform::FormWindows& windows)
+TfrmExecute::TfrmExecute(FormContext& context, const FormWindows& windows)
     : lbNotifier(context.ui, windows.lbNotifier),
       ProgressM(context.ui, windows.progressM, 0, design::kProgressDesignMax),
       TimerEvent(context.ui, windows.form, design::kTimerEventId, design::kTimerEventInterval),
@@ -82,6 +82,10 @@ void TfrmExecute::HoldButtons() {
   // Restarted when the form shows again before a running second has ended.
   TimerButtons.SetEnabled(false);
   TimerButtons.SetEnabled(true);
+  // Without the timer nothing would ever enable them again, and the warning could be neither
+  // cancelled nor delayed: they are not held then.
+  if (!TimerButtons.Enabled())
+    EnableButtons(true);
 }
 
 void TfrmExecute::EnableButtons(bool enable) {

@@ -7,6 +7,7 @@
 
 #include "app/components.h"
 #include "app/execution_steps.h"
+#include "app/form_windows.h"
 #include "platform/ansi_text.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -49,7 +50,7 @@ std::string ExtractFilePath(const std::string& path, const platform::AnsiText& c
 
 class TfrmExecute {
  public:
-  TfrmExecute(FormContext& context, const platform::FormWindows& windows);
+  TfrmExecute(FormContext& context, const FormWindows& windows);
   TfrmExecute(const TfrmExecute&) = delete;
   TfrmExecute& operator=(const TfrmExecute&) = delete;
 
@@ -100,7 +101,7 @@ class TfrmExecute {
   std::string ParamStr(int index);
 
   FormContext& context_;
-  platform::FormWindows windows_;
+  FormWindows windows_;
   int32_t appearedWith_ = 0;  // the seconds the notifier text read when the warning last appeared
 };
 

@@ -1,7 +1,7 @@
-// The user-interface calls the executor makes: its windows, two message timers, the cursor
-// confinement, the warning sound and the message boxes. Each call mirrors the Windows call of the
-// same name with its arguments, so the native tests drive the form with a fake window and the
-// real layer stays a thin forwarder.
+// The user-interface calls the executor makes: its windows, their placement and focus, the message
+// timers, the cursor confinement, the warning sound and the message boxes. Each call mirrors the
+// Windows call of the same name with its arguments, so the native tests drive the form with a
+// fake window and the real layer stays a thin forwarder.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +33,25 @@ class Ui {
   // A disabled control takes no mouse or keyboard input and is drawn greyed.
   virtual bool EnableWindow(WindowHandle window, bool enable) = 0;
 
+  // Moves, sizes and orders a window; `insertAfter` is a window or win::kHwndTopmost, and the
+  // SWP flags say which of position, size and order stay as they are.
+  virtual bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y,
+                            int32_t cx, int32_t cy, uint32_t flags) = 0;
+  // The keyboard focus of this thread: SetFocus returns the window that had it.
+  virtual WindowHandle SetFocus(WindowHandle window) = 0;
+  virtual WindowHandle GetFocus() = 0;
+  // Whether `window` is a child (or a child of a child) of `parent`.
+  virtual bool IsChild(WindowHandle parent, WindowHandle window) = 0;
+  // The DPI the system has given the window (GetDpiForWindow); 0 where the system has no such
+  // call (before Windows 10 1607).
+  virtual uint32_t GetDpiForWindow(WindowHandle window) = 0;
+  // Milliseconds since the system started (GetTickCount64): a clock that never goes back.
+  virtual uint64_t GetTickCount64() = 0;
+
   // Confines the cursor to the rectangle; nullptr releases it.
   virtual bool ClipCursor(const Rect* rect) = 0;
+  // The rectangle the cursor is confined to (the whole screen when it is not confined).
+  virtual bool GetClipCursor(Rect* rect) = 0;
 
   // A WM_TIMER of the given id for the window every `elapse` ms; setting an existing id again
   // restarts it. The real layer keeps each timer's ticks on a monotonic deadline, so that they
@@ -69,49 +86,6 @@ class Ui {
   virtual void PostQuitMessage(int32_t exitCode) = 0;
   // Lets the messages already waiting in the queue run, then returns.
   virtual void ProcessMessages() = 0;
-};
-
-// What reaches the executor from its windows.
-enum class FormEvent {
-  TimerEvent,     // WM_TIMER of the one-second countdown
-  TimerTer,       // WM_TIMER of the sixty-second watchdog
-  TimerButtons,   // WM_TIMER that ends the first second in which the buttons are held
-  ActivateClick,  // btnActivate pressed
-  DelayClick,     // btnDelay pressed
-  CancelClick,    // btnCancel pressed
-  EndSession,     // WM_ENDSESSION with wParam TRUE at the application window
-};
-
-class EventSink {
- public:
-  virtual ~EventSink() = default;
-  // Runs the handler of one event. Nothing escapes it.
-  virtual void Dispatch(FormEvent event) = 0;
-};
-
-// The windows of the notifier form, as its design lays them out.
-struct FormWindows {
-  WindowHandle form = 0;
-  WindowHandle lbAppName = 0;
-  WindowHandle lbNotifier = 0;
-  WindowHandle progressM = 0;
-  WindowHandle btnActivate = 0;
-  WindowHandle btnDelay = 0;
-  WindowHandle btnCancel = 0;
-};
-
-// Creates and destroys the executor's windows and runs its message loop.
-class WindowFactory {
- public:
-  virtual ~WindowFactory() = default;
-  // The hidden top-level application window with the given title; its events and those of the
-  // form go to `sink`.
-  virtual WindowHandle CreateApplicationWindow(const std::string& title, EventSink& sink) = 0;
-  // The notifier form and its controls, owned by the application window and hidden.
-  virtual FormWindows CreateFormWindows(WindowHandle application) = 0;
-  virtual void DestroyWindow(WindowHandle window) = 0;
-  // Runs the message loop until PostQuitMessage; returns its exit code.
-  virtual int32_t RunMessageLoop() = 0;
 };
 
 }  // namespace dormivo::platform

@@ -84,6 +84,8 @@ inline constexpr uint32_t kEwxPoweroff = 0x8;
 // Window messages and system commands (wParam of WM_SYSCOMMAND).
 inline constexpr uint32_t kWmSyscommand = 0x0112;
 inline constexpr uint32_t kScMinimize = 0xF020;
+inline constexpr uint32_t kScMaximize = 0xF030;
+inline constexpr uint32_t kScClose = 0xF060;
 inline constexpr uint32_t kScRestore = 0xF120;
 inline constexpr uint32_t kScScreensave = 0xF140;
 inline constexpr uint32_t kScMonitorpower = 0xF170;
@@ -151,6 +153,16 @@ inline constexpr int32_t kSwHide = 0;
 inline constexpr int32_t kSwShowNoActivate = 4;
 inline constexpr int32_t kSwShow = 5;
 
+// SetWindowPos: the window placed above all windows that are not topmost, and the flags.
+inline constexpr uintptr_t kHwndTopmost = ~uintptr_t{0};  // (HWND)-1
+inline constexpr uint32_t kSwpNoSize = 0x0001;
+inline constexpr uint32_t kSwpNoMove = 0x0002;
+inline constexpr uint32_t kSwpNoZorder = 0x0004;
+inline constexpr uint32_t kSwpNoActivate = 0x0010;
+
+// WM_MOUSEACTIVATE: activate the window and pass the click on to the control under it.
+inline constexpr int32_t kMaActivate = 1;
+
 // Progress bar messages (WM_USER + n).
 inline constexpr uint32_t kPbmSetPos = 0x0402;
 inline constexpr uint32_t kPbmSetRange32 = 0x0406;
@@ -175,6 +187,8 @@ inline constexpr int32_t kNotificationProcessingImportantMostRecent = 1;
 // MessageBoxA types and results.
 inline constexpr uint32_t kMbOk = 0x0;
 inline constexpr uint32_t kMbIconStop = 0x10;
+inline constexpr uint32_t kMbSetForeground = 0x00010000;
+inline constexpr uint32_t kMbTopmost = 0x00040000;
 inline constexpr int32_t kIdOk = 1;
 
 }  // namespace dormivo::win

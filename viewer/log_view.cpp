@@ -1,5 +1,6 @@
 #include "viewer/log_view.h"
 
+#include "app/uExecute.h"
 #include "storage/file_util.h"
 #include "viewer/csv.h"
 #include "viewer/log_model.h"
@@ -63,9 +64,8 @@ ParsedArgs ParseLogViewArgs(const std::vector<std::string>& args) {
   return parsed;
 }
 
-std::string FolderOf(const std::string& programPath) {
-  const size_t slash = programPath.find_last_of("\\/:");
-  return slash == std::string::npos ? std::string() : programPath.substr(0, slash + 1);
+std::string FolderOf(const std::string& programPath, const platform::AnsiText& codePage) {
+  return ExtractFilePath(programPath, codePage);
 }
 
 int ExportCsv(platform::FileSystem& fs, const std::string& logPath, const std::string& csvPath,
@@ -88,15 +88,17 @@ int ExportCsv(platform::FileSystem& fs, const std::string& logPath, const std::s
 }
 
 int RunLogView(platform::FileSystem& fs, const std::string& programPath,
-               const std::vector<std::string>& args, const LogViewHooks& hooks) {
+               const std::vector<std::string>& args, const LogViewHooks& hooks,
+               const platform::AnsiText& codePage) {
   const ParsedArgs parsed = ParseLogViewArgs(args);
   if (!parsed.ok) {
     if (hooks.reportError)
       hooks.reportError(parsed.error);
     return kExitUsage;
   }
-  const std::string logPath =
-      parsed.args.logPath.empty() ? FolderOf(programPath) + "Log.dat" : parsed.args.logPath;
+  const std::string logPath = parsed.args.logPath.empty()
+                                  ? FolderOf(programPath, codePage) + "Log.dat"
+                                  : parsed.args.logPath;
   if (!parsed.args.exportCsv)
     return hooks.showWindow ? hooks.showWindow(logPath) : kExitFailed;
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ansi_text.h"
 #include "platform/clock_locale.h"
 #include "platform/file_system.h"
 
@@ -38,8 +39,9 @@ struct ParsedArgs {
 ParsedArgs ParseLogViewArgs(const std::vector<std::string>& args);
 
 // The folder part of a program path, with its trailing backslash ("C:\App\" for
-// "C:\App\LogView.exe"); empty when the path has no folder.
-std::string FolderOf(const std::string& programPath);
+// "C:\App\LogView.exe"); empty when the path has no folder. The executor's own rule, so that a
+// backslash that is the second byte of a double-byte character does not end the folder.
+std::string FolderOf(const std::string& programPath, const platform::AnsiText& codePage);
 
 // Writes the log at `logPath` as CSV to `csvPath`. Returns kExitOk or kExitFailed; on failure
 // `error` (when given) receives the reason, "Cannot open file ..." or "Cannot create file ...".
@@ -56,7 +58,9 @@ struct LogViewHooks {
 
 // The whole program but its window: parses the arguments, runs the export without any window,
 // or calls showWindow with the log's path (Log.dat beside `programPath` when none is named).
+// `codePage` is the system's ANSI code page, in which `programPath` is written.
 int RunLogView(platform::FileSystem& fs, const std::string& programPath,
-               const std::vector<std::string>& args, const LogViewHooks& hooks);
+               const std::vector<std::string>& args, const LogViewHooks& hooks,
+               const platform::AnsiText& codePage);
 
 }  // namespace dormivo::viewer

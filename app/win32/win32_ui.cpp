@@ -20,16 +20,16 @@ platform::WindowHandle Handle(HWND window) {
 }
 
 // The control ids that are buttons, with the event each delivers.
-bool ButtonEvent(int id, platform::FormEvent* event) {
+bool ButtonEvent(int id, FormEvent* event) {
   switch (id) {
     case IDC_BTNACTIVATE:
-      *event = platform::FormEvent::ActivateClick;
+      *event = FormEvent::ActivateClick;
       return true;
     case IDC_BTNDELAY:
-      *event = platform::FormEvent::DelayClick;
+      *event = FormEvent::DelayClick;
       return true;
     case IDC_BTNCANCEL:
-      *event = platform::FormEvent::CancelClick;
+      *event = FormEvent::CancelClick;
       return true;
     default:
       return false;
@@ -37,14 +37,14 @@ bool ButtonEvent(int id, platform::FormEvent* event) {
 }
 
 // The event a WM_TIMER of the form delivers.
-platform::FormEvent TimerEventOf(UINT_PTR id) {
+FormEvent TimerEventOf(UINT_PTR id) {
   switch (id) {
     case design::kTimerEventId:
-      return platform::FormEvent::TimerEvent;
+      return FormEvent::TimerEvent;
     case design::kTimerButtonsId:
-      return platform::FormEvent::TimerButtons;
+      return FormEvent::TimerButtons;
     default:
-      return platform::FormEvent::TimerTer;
+      return FormEvent::TimerTer;
   }
 }
 
@@ -116,7 +116,9 @@ Win32Ui::Win32Ui(HINSTANCE instance) : instance_(instance) {
   const HCURSOR arrow = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
   const std::pair<const char*, WNDPROC> classes[] = {{design::kApplicationClass, ApplicationProc},
                                                      {design::kFormClass, FormProc}};
-  for (const auto& [name, procedure] : classes) {
+  bool* const registered[] = {&applicationClass_, &formClass_};
+  for (size_t i = 0; i < std::size(classes); ++i) {
+    const auto& [name, procedure] = classes[i];
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
@@ -125,7 +127,8 @@ Win32Ui::Win32Ui(HINSTANCE instance) : instance_(instance) {
     windowClass.hIconSm = icon;
     windowClass.hCursor = arrow;
     windowClass.lpszClassName = name;
-    RegisterClassExA(&windowClass);
+    // A class that cannot be registered makes its windows fail; the executor then ends.
+    *registered[i] = RegisterClassExA(&windowClass) != 0;
   }
 }
 
@@ -153,15 +156,12 @@ uint64_t Win32Ui::NowMs() const {
 
 bool Win32Ui::ShowWindow(platform::WindowHandle window, int32_t showCommand) {
   HWND hwnd = Hwnd(window);
-  if (hwnd == form_ && showCommand != SW_HIDE && !::IsWindowVisible(hwnd)) {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    HMONITOR monitor = MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY);
-    CentreOn(monitor, MonitorDpi(monitor));
-  }
+  const bool form = hwnd != nullptr && hwnd == form_;
+  if (form)
+    warning_.BeforeShowWindow(showCommand);
   const bool result = ::ShowWindow(hwnd, showCommand) != FALSE;
-  if (hwnd == form_ && showCommand == SW_HIDE)
-    focus_ = nullptr;  // each warning starts with no control focused
+  if (form)
+    warning_.AfterShowWindow(showCommand);
   return result;
 }
 
@@ -190,6 +190,31 @@ bool Win32Ui::EnableWindow(platform::WindowHandle window, bool enable) {
   return ::EnableWindow(Hwnd(window), enable ? TRUE : FALSE) != FALSE;
 }
 
+bool Win32Ui::SetWindowPos(platform::WindowHandle window, platform::WindowHandle insertAfter,
+                           int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags) {
+  return ::SetWindowPos(Hwnd(window), Hwnd(insertAfter), x, y, cx, cy, flags) != FALSE;
+}
+
+platform::WindowHandle Win32Ui::SetFocus(platform::WindowHandle window) {
+  return Handle(::SetFocus(Hwnd(window)));
+}
+
+platform::WindowHandle Win32Ui::GetFocus() {
+  return Handle(::GetFocus());
+}
+
+bool Win32Ui::IsChild(platform::WindowHandle parent, platform::WindowHandle window) {
+  return ::IsChild(Hwnd(parent), Hwnd(window)) != FALSE;
+}
+
+uint32_t Win32Ui::GetDpiForWindow(platform::WindowHandle window) {
+  return getDpiForWindow_ ? getDpiForWindow_(Hwnd(window)) : 0;
+}
+
+uint64_t Win32Ui::GetTickCount64() {
+  return ::GetTickCount64();
+}
+
 bool Win32Ui::ClipCursor(const platform::Rect* rect) {
   if (!rect)
     return ::ClipCursor(nullptr) != FALSE;
@@ -197,9 +222,20 @@ bool Win32Ui::ClipCursor(const platform::Rect* rect) {
   return ::ClipCursor(&r) != FALSE;
 }
 
+bool Win32Ui::GetClipCursor(platform::Rect* rect) {
+  RECT r;
+  if (!::GetClipCursor(&r))
+    return false;
+  *rect = {r.left, r.top, r.right, r.bottom};
+  return true;
+}
+
 uintptr_t Win32Ui::SetTimer(platform::WindowHandle window, uintptr_t id, uint32_t elapse) {
   const uint32_t delay = schedules_[id].Start(NowMs(), elapse);
-  return ::SetTimer(Hwnd(window), id, delay, nullptr);
+  const UINT_PTR timer = ::SetTimer(Hwnd(window), id, delay, nullptr);
+  if (timer == 0)
+    schedules_.erase(id);
+  return timer;
 }
 
 bool Win32Ui::KillTimer(platform::WindowHandle window, uintptr_t id) {
@@ -310,11 +346,12 @@ void Win32Ui::ProcessMessages() {
   }
 }
 
-// --- platform::WindowFactory
+// --- WindowFactory
 
-platform::WindowHandle Win32Ui::CreateApplicationWindow(const std::string& title,
-                                                        platform::EventSink& sink) {
+platform::WindowHandle Win32Ui::CreateApplicationWindow(const std::string& title, EventSink& sink) {
   sink_ = &sink;
+  if (!applicationClass_)
+    return 0;
   // A window of no size in the middle of the screen: when visible it is only the taskbar button.
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
   const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
@@ -325,12 +362,16 @@ platform::WindowHandle Win32Ui::CreateApplicationWindow(const std::string& title
   return Handle(application_);
 }
 
-platform::FormWindows Win32Ui::CreateFormWindows(platform::WindowHandle application) {
+FormWindows Win32Ui::CreateFormWindows(platform::WindowHandle application) {
+  if (!formClass_)
+    return {};
   // Created hidden at the design's size; laid out for its monitor's DPI and centred below.
   form_ =
       CreateWindowExA(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, design::kFormClass, design::kFormCaption,
                       WS_POPUP | WS_CLIPCHILDREN, 0, 0, design::kClientWidth, design::kClientHeight,
                       Hwnd(application), nullptr, instance_, this);
+  if (!form_)
+    return {};
   // Children in their tab order: the labels and the bar take no focus, the buttons follow. Each
   // is a standard control whose window text is its caption, which is also the name a screen
   // reader gives it (a button's without the "&" of its mnemonic).
@@ -344,10 +385,14 @@ platform::FormWindows Win32Ui::CreateFormWindows(platform::WindowHandle applicat
   HWND progress = GetDlgItem(form_, IDC_PROGRESSM);
   ::SendMessageA(progress, PBM_SETRANGE32, 0, design::kProgressDesignMax);
   ::SendMessageA(progress, PBM_SETSTEP, 1, 0);
-  ApplyLayout(WindowDpi(form_));
-  CentreOn(MonitorFromWindow(form_, MONITOR_DEFAULTTOPRIMARY), layout_.dpi);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoA(MonitorFromWindow(form_, MONITOR_DEFAULTTOPRIMARY), &info))
+    info.rcWork = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  warning_.Created(Handle(form_), platform::WindowDpi(form_),
+                   {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom});
 
-  platform::FormWindows windows;
+  FormWindows windows;
   windows.form = Handle(form_);
   windows.lbAppName = Handle(GetDlgItem(form_, IDC_LBAPPNAME));
   windows.lbNotifier = Handle(lbNotifier_);
@@ -358,16 +403,15 @@ platform::FormWindows Win32Ui::CreateFormWindows(platform::WindowHandle applicat
   return windows;
 }
 
-void Win32Ui::ApplyLayout(uint32_t dpi) {
-  layout_ = LayoutForDpi(dpi);
-  HFONT font = CreateDesignFont(layout_.fontHeight, FW_NORMAL);
-  HFONT notifierFont = CreateDesignFont(layout_.notifierFontHeight, FW_BOLD);
+void Win32Ui::ApplyLayout(const FormLayout& layout) {
+  HFONT font = CreateDesignFont(layout.fontHeight, FW_NORMAL);
+  HFONT notifierFont = CreateDesignFont(layout.notifierFontHeight, FW_BOLD);
   const BOOL redraw = ::IsWindowVisible(form_);
   for (const FormControl& control : kFormControls) {
     HWND child = GetDlgItem(form_, control.design.id);
     ::SendMessageA(child, WM_SETFONT,
                    reinterpret_cast<WPARAM>(child == lbNotifier_ ? notifierFont : font), redraw);
-    platform::Rect r = layout_.Bounds(control.design);
+    platform::Rect r = layout.Bounds(control.design);
     if (control.design.id == IDC_LBAPPNAME) {
       // lbAppName sizes itself to its caption, as an auto-sizing label does.
       if (HDC dc = GetDC(form_)) {
@@ -382,8 +426,8 @@ void Win32Ui::ApplyLayout(uint32_t dpi) {
         ReleaseDC(form_, dc);
       }
     }
-    SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
   }
   // The controls hold the new fonts now; the old ones can go.
   if (font_)
@@ -392,62 +436,22 @@ void Win32Ui::ApplyLayout(uint32_t dpi) {
     DeleteObject(notifierFont_);
   font_ = font;
   notifierFont_ = notifierFont;
-  SetWindowPos(form_, nullptr, 0, 0, layout_.clientWidth, layout_.clientHeight,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(form_, nullptr, 0, 0, layout.clientWidth, layout.clientHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (redraw)
     InvalidateRect(form_, nullptr, TRUE);
 }
 
-void Win32Ui::CentreOn(HMONITOR monitor, uint32_t dpi) {
+MonitorArea Win32Ui::CursorMonitor() {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  HMONITOR monitor = MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY);
   MONITORINFO info{};
   info.cbSize = sizeof info;
   if (!GetMonitorInfoA(monitor, &info))
     info.rcWork = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  const platform::Rect work{info.rcWork.left, info.rcWork.top, info.rcWork.right,
-                            info.rcWork.bottom};
-  if (dpi != layout_.dpi)
-    ApplyLayout(dpi);
-  for (int pass = 0; pass < 2; ++pass) {
-    const platform::Rect r = CentredIn(work, layout_.clientWidth, layout_.clientHeight);
-    placing_ = true;
-    SetWindowPos(form_, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOACTIVATE);
-    placing_ = false;
-    // Where the system reports the window's own DPI, it has the last word: a monitor that
-    // reported another DPI than the window now gets (a process the system keeps at one DPI)
-    // lays the form out once more.
-    const uint32_t actual = getDpiForWindow_ ? getDpiForWindow_(form_) : 0;
-    if (actual == 0 || actual == layout_.dpi)
-      break;
-    ApplyLayout(actual);
-  }
-}
-
-void Win32Ui::OnDpiChanged(uint32_t dpi, const RECT* suggested) {
-  RECT before{};
-  ::GetWindowRect(form_, &before);
-  if (dpi != layout_.dpi)
-    ApplyLayout(dpi);
-  if (placing_ || !suggested)
-    return;  // CentreOn puts the form where it belongs
-  // The suggested top-left corner, with the size the layout gives (the suggested size, up to
-  // rounding).
-  SetWindowPos(form_, nullptr, suggested->left, suggested->top, layout_.clientWidth,
-               layout_.clientHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-  RECT clip{};
-  if (::IsWindowVisible(form_) && GetClipCursor(&clip) && EqualRect(&clip, &before)) {
-    RECT after{};
-    ::GetWindowRect(form_, &after);
-    ::ClipCursor(&after);
-  }
-}
-
-uint32_t Win32Ui::SystemDpi() {
-  return platform::SystemDpi();
-}
-
-uint32_t Win32Ui::WindowDpi(HWND window) const {
-  return platform::WindowDpi(window);
+  return {{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom},
+          MonitorDpi(monitor)};
 }
 
 uint32_t Win32Ui::MonitorDpi(HMONITOR monitor) {
@@ -462,7 +466,7 @@ uint32_t Win32Ui::MonitorDpi(HMONITOR monitor) {
   constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
   if (getDpiForMonitor_ && SUCCEEDED(getDpiForMonitor_(monitor, kEffectiveDpi, &x, &y)) && y > 0)
     return y;
-  return SystemDpi();
+  return platform::SystemDpi();
 }
 
 void Win32Ui::DestroyWindow(platform::WindowHandle window) {
@@ -476,9 +480,9 @@ void Win32Ui::DestroyWindow(platform::WindowHandle window) {
   ::DestroyWindow(hwnd);
 }
 
-bool Win32Ui::KeyHeldBack(const MSG& msg) const {
+bool Win32Ui::KeyHeldBack(const MSG& msg) {
   return msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && form_ &&
-         (msg.hwnd == form_ || IsChild(form_, msg.hwnd)) && NowMs() < keysFrom_;
+         (msg.hwnd == form_ || ::IsChild(form_, msg.hwnd)) && warning_.KeyHeldBack();
 }
 
 void Win32Ui::Dispatch(MSG& msg) {
@@ -504,7 +508,7 @@ int32_t Win32Ui::RunMessageLoop() {
 
 // --- Window procedures
 
-void Win32Ui::Deliver(platform::FormEvent event) {
+void Win32Ui::Deliver(FormEvent event) {
   if (!sink_)
     return;
   try {
@@ -529,7 +533,7 @@ void Win32Ui::PaintFrame(HWND window, HDC dc) {
   GetClientRect(window, &client);
   FillRect(dc, &client, frameBrush_);
   RECT panel = client;
-  InflateRect(&panel, -layout_.frameWidth, -layout_.frameWidth);
+  InflateRect(&panel, -warning_.Layout().frameWidth, -warning_.Layout().frameWidth);
   FillRect(dc, &panel, panelBrush_);
 }
 
@@ -587,25 +591,19 @@ LRESULT CALLBACK Win32Ui::FormProc(HWND window, UINT message, WPARAM wParam, LPA
 LRESULT Win32Ui::HandleApplication(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SYSCOMMAND:
-      // Minimise and restore would hide or move the warning; they are taken here and do
-      // nothing. Every other system command (monitor power, screen saver, ...) is the system's.
-      switch (wParam & 0xFFF0) {
-        case SC_MINIMIZE:
-        case SC_RESTORE:
-          return 0;
-        default:
-          return DefWindowProcA(window, message, wParam, lParam);
-      }
+      if (WarningWindow::IgnoresSystemCommand(wParam))
+        return 0;
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_CLOSE:
-      return 0;  // the countdown ends only through its buttons, the watchdog or the session
+      if (WarningWindow::IgnoresClose())
+        return 0;
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_SETFOCUS:
-      // The taskbar button was chosen: the form takes the activation (and the focus).
-      if (form_ && ::IsWindowVisible(form_))
-        SetFocus(focus_ ? focus_ : form_);
+      warning_.ApplicationFocused();
       return 0;
     case WM_ENDSESSION:
       if (wParam)
-        Deliver(platform::FormEvent::EndSession);
+        Deliver(FormEvent::EndSession);
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
@@ -618,7 +616,7 @@ LRESULT Win32Ui::HandleForm(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       OnTimer(window, wParam);
       return 0;
     case WM_COMMAND: {
-      platform::FormEvent event;
+      FormEvent event;
       if (HIWORD(wParam) == BN_CLICKED && lParam != 0 && ButtonEvent(LOWORD(wParam), &event))
         Deliver(event);
       return 0;
@@ -640,35 +638,29 @@ LRESULT Win32Ui::HandleForm(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return reinterpret_cast<LRESULT>(panelBrush_);
     }
     case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        HWND focused = GetFocus();
-        if (focused && IsChild(window, focused))
-          focus_ = focused;
-      } else {
-        // Turned to by a click, the form takes keys at once. Activated any other way (the
-        // system passing the activation on when the window in use closes, Alt+Tab, the taskbar
-        // button) it holds keys back for a moment: they were most likely typed for the program
-        // that was in use.
-        keysFrom_ = LOWORD(wParam) == WA_CLICKACTIVE ? 0 : NowMs() + kKeyGuardMs;
-        // Never a button first: the form itself takes the focus, so that Enter and Space press
-        // nothing; Tab leads to the buttons and their mnemonics press them.
-        SetFocus(focus_ ? focus_ : window);
-      }
+      if (LOWORD(wParam) == WA_INACTIVE)
+        warning_.Deactivated();
+      else
+        warning_.Activated(LOWORD(wParam) == WA_CLICKACTIVE);
       return 0;
     case WM_MOUSEACTIVATE:
-      // The click that brings the warning forward also goes to the control under it: one click
-      // presses a button. A click meant for the program that was in use, landing where the
-      // warning has just appeared, finds the buttons still disabled (their first second).
-      return MA_ACTIVATE;
-    case WM_DPICHANGED:
-      OnDpiChanged(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return WarningWindow::MouseActivate();
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      platform::Rect r;
+      if (suggested)
+        r = {suggested->left, suggested->top, suggested->right, suggested->bottom};
+      warning_.DpiChanged(LOWORD(wParam), suggested ? &r : nullptr);
       return 0;
+    }
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:  // high contrast switched on or off, among others
       OnColoursChanged(message, wParam, lParam);
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_CLOSE:
-      return 0;
+      if (WarningWindow::IgnoresClose())
+        return 0;
+      return DefWindowProcA(window, message, wParam, lParam);
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }

@@ -1,14 +1,13 @@
 // The executor's windows on Windows: the hidden application window, the notifier form with its
-// controls as the design lays them out (scaled to the DPI of the monitor it shows on, and centred
-// on the monitor that holds the cursor), the form's message timers kept on a monotonic deadline,
-// the cursor confinement, the sound and the message loop. Nothing the person types before turning
-// to the form presses one of its buttons: it shows without activation, its initial focus is on no
-// button, and keys that reach it in the first second after it was activated other than by a click
-// are held back. A click presses the button under it, also the click that activates the form; the
-// executor keeps the buttons disabled for the first second after the form appears. The form is
-// painted in the colours the core chooses from the system's (read again whenever the person
-// changes the colour scheme or high contrast), and its label is announced to screen readers
-// through the system's accessibility interfaces where they exist.
+// controls, the form's message timers kept on a monotonic deadline, the cursor confinement, the
+// sound and the message loop. The layer translates: it reports to the warning window's core unit
+// (app/warning_window.h) what Windows tells it (the form shown or hidden, activated by a click or
+// not, a key, a system command, a close, a DPI change with the suggested rectangle) and carries
+// out the calls that unit answers with (place the form, clip the cursor, set the focus, ignore).
+// It lays the form out as the core's layout says, paints it in the colours the core chooses from
+// the system's (read again whenever the person changes the colour scheme or high contrast), and
+// raises the label's announcements through the system's accessibility interfaces where they
+// exist. A window class, window or timer it cannot make is reported as 0.
 #pragma once
 
 #include <windows.h>
@@ -18,25 +17,23 @@
 #include <map>
 
 #include "app/form_layout.h"
+#include "app/form_windows.h"
 #include "app/tick_schedule.h"
 #include "app/warning_colours.h"
+#include "app/warning_window.h"
 #include "platform/ui.h"
 
 namespace dormivo::win32app {
 
-class Win32Ui final : public platform::Ui, public platform::WindowFactory {
+class Win32Ui final : public platform::Ui, public WindowFactory, private FormSurface {
  public:
   explicit Win32Ui(HINSTANCE instance);
   ~Win32Ui() override;
   Win32Ui(const Win32Ui&) = delete;
   Win32Ui& operator=(const Win32Ui&) = delete;
 
-  // How long after an activation other than by a click the form ignores keys.
-  static constexpr uint64_t kKeyGuardMs = 1000;
-
   // platform::Ui
-  // Showing the form places it first: laid out for the DPI of the monitor that holds the cursor,
-  // centred in that monitor's work area, on top of the other windows.
+  // Showing the form lets the warning window's unit place it first.
   bool ShowWindow(platform::WindowHandle window, int32_t showCommand) override;
   bool IsWindowVisible(platform::WindowHandle window) override;
   bool GetWindowRect(platform::WindowHandle window, platform::Rect* rect) override;
@@ -44,7 +41,15 @@ class Win32Ui final : public platform::Ui, public platform::WindowFactory {
   intptr_t SendMessageA(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                         intptr_t lParam) override;
   bool EnableWindow(platform::WindowHandle window, bool enable) override;
+  bool SetWindowPos(platform::WindowHandle window, platform::WindowHandle insertAfter, int32_t x,
+                    int32_t y, int32_t cx, int32_t cy, uint32_t flags) override;
+  platform::WindowHandle SetFocus(platform::WindowHandle window) override;
+  platform::WindowHandle GetFocus() override;
+  bool IsChild(platform::WindowHandle parent, platform::WindowHandle window) override;
+  uint32_t GetDpiForWindow(platform::WindowHandle window) override;
+  uint64_t GetTickCount64() override;
   bool ClipCursor(const platform::Rect* rect) override;
+  bool GetClipCursor(platform::Rect* rect) override;
   uintptr_t SetTimer(platform::WindowHandle window, uintptr_t id, uint32_t elapse) override;
   bool KillTimer(platform::WindowHandle window, uintptr_t id) override;
   bool PlaySoundA(const char* sound, platform::Handle module, uint32_t flags) override;
@@ -59,10 +64,10 @@ class Win32Ui final : public platform::Ui, public platform::WindowFactory {
   void PostQuitMessage(int32_t exitCode) override;
   void ProcessMessages() override;
 
-  // platform::WindowFactory
+  // WindowFactory
   platform::WindowHandle CreateApplicationWindow(const std::string& title,
-                                                 platform::EventSink& sink) override;
-  platform::FormWindows CreateFormWindows(platform::WindowHandle application) override;
+                                                 EventSink& sink) override;
+  FormWindows CreateFormWindows(platform::WindowHandle application) override;
   void DestroyWindow(platform::WindowHandle window) override;
   int32_t RunMessageLoop() override;
 
@@ -72,7 +77,7 @@ class Win32Ui final : public platform::Ui, public platform::WindowFactory {
   LRESULT HandleApplication(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleForm(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // Hands one event to the executor; nothing escapes into the system's window code.
-  void Deliver(platform::FormEvent event);
+  void Deliver(FormEvent event);
   void OnTimer(HWND window, UINT_PTR id);
   void PaintFrame(HWND window, HDC dc);
   // Reads the system's button colours and its high-contrast flag and chooses the form's colours
@@ -83,23 +88,18 @@ class Win32Ui final : public platform::Ui, public platform::WindowFactory {
   void OnColoursChanged(UINT message, WPARAM wParam, LPARAM lParam);
   // Takes back the live setting of the label (before the form is destroyed, while COM is up).
   void ClearLiveSetting();
-  // Fonts, sizes and positions of the form and its controls for `dpi`; the form keeps its
-  // top-left corner.
-  void ApplyLayout(uint32_t dpi);
-  // Lays the form out for `dpi` and centres it in the monitor's work area, topmost.
-  void CentreOn(HMONITOR monitor, uint32_t dpi);
-  // The form moved to a monitor of another DPI (or the DPI changed): laid out anew and moved to
-  // the system's suggested position, the cursor confinement following it.
-  void OnDpiChanged(uint32_t dpi, const RECT* suggested);
-  // The DPI of a monitor, of a window, and of the system (the fallbacks where the system has no
-  // per-monitor DPI).
+  // FormSurface: fonts, sizes and positions of the form and its controls for the layout; the form
+  // keeps its top-left corner.
+  void ApplyLayout(const FormLayout& layout) override;
+  // FormSurface: the monitor under the cursor (MonitorFromPoint of GetCursorPos), its work area
+  // (the screen where GetMonitorInfo fails) and its DPI.
+  MonitorArea CursorMonitor() override;
+  // The DPI of a monitor: GetDpiForMonitor where the system has it, otherwise the system DPI.
   uint32_t MonitorDpi(HMONITOR monitor);
-  uint32_t WindowDpi(HWND window) const;
-  static uint32_t SystemDpi();
-  // Whether a keyboard message for the form is dropped: it came within kKeyGuardMs of an
-  // activation that was not a click.
-  bool KeyHeldBack(const MSG& msg) const;
-  // Milliseconds of the monotonic performance counter.
+  // Whether a message is a key for the form or one of its controls that the warning window's
+  // unit holds back.
+  bool KeyHeldBack(const MSG& msg);
+  // Milliseconds of the monotonic performance counter, for the timers' deadlines.
   uint64_t NowMs() const;
   // Dispatches one message, letting the form handle its keyboard navigation and mnemonics.
   void Dispatch(MSG& msg);
@@ -107,12 +107,12 @@ class Win32Ui final : public platform::Ui, public platform::WindowFactory {
   HINSTANCE instance_;
   HWND application_ = nullptr;
   HWND form_ = nullptr;
-  HWND focus_ = nullptr;  // the form's control with the keyboard focus while it is inactive
   HWND lbNotifier_ = nullptr;
-  FormLayout layout_;
-  bool placing_ = false;   // the form is being moved by CentreOn
-  uint64_t keysFrom_ = 0;  // NowMs() from which the form takes keys again
-  platform::EventSink* sink_ = nullptr;
+  WarningWindow warning_{*this, *this};
+  // The window classes that could be registered.
+  bool applicationClass_ = false;
+  bool formClass_ = false;
+  EventSink* sink_ = nullptr;
   HFONT font_ = nullptr;
   HFONT notifierFont_ = nullptr;
   WarningColours colours_;

@@ -6,9 +6,27 @@
 
 #include <cstring>
 
-#include "cleaning/UrlHistory.h"
-
 namespace dormivo::platform {
+
+// IUrlHistoryStg2 {AFA0DC11-C313-11D0-831A-00C04FD5AE38}, derived from IUrlHistoryStg, with every
+// method in its documented vtable order; declared here because not every set of Windows headers
+// has it. Only ClearHistory is called; the others are declared to keep the slots in place, with
+// the pointer arguments this program never passes left untyped. Not in an anonymous namespace:
+// the compiler would see that no class of this file implements it and drop the call.
+struct IUrlHistoryStg2 : public IUnknown {
+  // IUrlHistoryStg
+  virtual HRESULT STDMETHODCALLTYPE AddUrl(LPCOLESTR url, LPCOLESTR title, DWORD flags) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DeleteUrl(LPCOLESTR url, DWORD flags) = 0;
+  virtual HRESULT STDMETHODCALLTYPE QueryUrl(LPCOLESTR url, DWORD flags, void* statUrl) = 0;
+  virtual HRESULT STDMETHODCALLTYPE BindToObject(LPCOLESTR url, REFIID riid, void** out) = 0;
+  virtual HRESULT STDMETHODCALLTYPE EnumUrls(void** enumStatUrl) = 0;
+  // IUrlHistoryStg2
+  virtual HRESULT STDMETHODCALLTYPE AddUrlAndNotify(LPCOLESTR url, LPCOLESTR title, DWORD flags,
+                                                    BOOL writeHistory, void* notify,
+                                                    IUnknown* folder) = 0;
+  virtual HRESULT STDMETHODCALLTYPE ClearHistory() = 0;
+};
+
 namespace {
 
 static_assert(sizeof(Guid) == sizeof(GUID));

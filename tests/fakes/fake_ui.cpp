@@ -17,7 +17,7 @@ std::string RectText(const platform::Rect& r) {
 
 }  // namespace
 
-void FakeUi::At(uint64_t time, platform::FormEvent event) {
+void FakeUi::At(uint64_t time, FormEvent event) {
   script_.push_back({time, event, {}});
 }
 
@@ -29,7 +29,7 @@ bool FakeUi::TimerRunning(uintptr_t id) const {
   return timers_.count(id) != 0;
 }
 
-std::vector<uint64_t> FakeUi::Delivered(platform::FormEvent event) const {
+std::vector<uint64_t> FakeUi::Delivered(FormEvent event) const {
   std::vector<uint64_t> times;
   for (const auto& [delivered, time] : delivered_) {
     if (delivered == event)
@@ -138,6 +138,54 @@ bool FakeUi::EnableWindow(platform::WindowHandle window, bool enable) {
   return wasDisabled;
 }
 
+bool FakeUi::SetWindowPos(platform::WindowHandle window, platform::WindowHandle insertAfter,
+                          int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags) {
+  Record("SetWindowPos(" + Hex(window) + "," + Hex(insertAfter) + "," + std::to_string(x) + "," +
+         std::to_string(y) + "," + std::to_string(cx) + "," + std::to_string(cy) + "," +
+         Hex(flags) + ")");
+  Window& w = Live(window);
+  if (!(flags & win::kSwpNoMove)) {
+    const int32_t width = w.rect.right - w.rect.left;
+    const int32_t height = w.rect.bottom - w.rect.top;
+    w.rect = {x, y, x + width, y + height};
+  }
+  if (!(flags & win::kSwpNoSize)) {
+    w.rect.right = w.rect.left + cx;
+    w.rect.bottom = w.rect.top + cy;
+  }
+  if (onSetWindowPos_)
+    onSetWindowPos_();
+  return true;
+}
+
+platform::WindowHandle FakeUi::SetFocus(platform::WindowHandle window) {
+  Record("SetFocus(" + Hex(window) + ")");
+  const platform::WindowHandle previous = focus_;
+  focus_ = window;
+  return previous;
+}
+
+bool FakeUi::IsChild(platform::WindowHandle parent, platform::WindowHandle window) {
+  if (parent == 0 || parent != form_.form)
+    return false;
+  for (platform::WindowHandle child : {form_.lbAppName, form_.lbNotifier, form_.progressM,
+                                       form_.btnActivate, form_.btnDelay, form_.btnCancel}) {
+    if (child != 0 && child == window)
+      return true;
+  }
+  return false;
+}
+
+uint32_t FakeUi::GetDpiForWindow(platform::WindowHandle window) {
+  Live(window);
+  return windowDpi;
+}
+
+bool FakeUi::GetClipCursor(platform::Rect* rect) {
+  *rect = clip_.value_or(platform::Rect{0, 0, kScreenWidth, kScreenHeight});
+  return true;
+}
+
 bool FakeUi::ClipCursor(const platform::Rect* rect) {
   Record(rect ? "ClipCursor(" + RectText(*rect) + ")" : "ClipCursor(null)");
   if (rect)
@@ -150,6 +198,8 @@ bool FakeUi::ClipCursor(const platform::Rect* rect) {
 uintptr_t FakeUi::SetTimer(platform::WindowHandle window, uintptr_t id, uint32_t elapse) {
   Record("SetTimer(" + Hex(window) + "," + std::to_string(id) + "," + std::to_string(elapse) + ")");
   Live(window);
+  if (std::find(failingTimers.begin(), failingTimers.end(), id) != failingTimers.end())
+    return 0;
   timers_[id] = Timer{window, elapse, now_ + elapse, timerOrder_++};
   return id;
 }
@@ -202,24 +252,29 @@ void FakeUi::PostQuitMessage(int32_t exitCode) {
     quit_ = exitCode;
 }
 
-platform::WindowHandle FakeUi::CreateApplicationWindow(const std::string& title,
-                                                       platform::EventSink& sink) {
+platform::WindowHandle FakeUi::CreateApplicationWindow(const std::string& title, EventSink& sink) {
   Record("CreateApplicationWindow(" + title + ")");
   sink_ = &sink;
+  if (failApplicationWindow)
+    return 0;
   const int32_t x = kScreenWidth / 2;
   const int32_t y = kScreenHeight / 2;
   application_ = Add(design::kApplicationClass, title, {x, y, x, y});
   return application_;
 }
 
-platform::FormWindows FakeUi::CreateFormWindows(platform::WindowHandle application) {
+FormWindows FakeUi::CreateFormWindows(platform::WindowHandle application) {
   Record("CreateFormWindows(" + Hex(application) + ")");
   Live(application);
+  if (failForm)
+    return {};
   const int32_t left = (kScreenWidth - design::kClientWidth) / 2;
   const int32_t top = (kScreenHeight - design::kClientHeight) / 2;
   form_.form = Add(design::kFormClass, design::kFormCaption,
                    {left, top, left + design::kClientWidth, top + design::kClientHeight});
   const auto child = [&](const design::Control& c, const char* className) {
+    if (c.id == failControl)
+      return platform::WindowHandle{0};
     const int32_t x = left + design::kFrameWidth + c.left;
     const int32_t y = top + design::kFrameWidth + c.top;
     const platform::WindowHandle h = Add(className, c.caption, {x, y, x + c.width, y + c.height});
@@ -229,7 +284,8 @@ platform::FormWindows FakeUi::CreateFormWindows(platform::WindowHandle applicati
   form_.lbAppName = child(design::kLbAppName, "Static");
   form_.lbNotifier = child(design::kLbNotifier, "Static");
   form_.progressM = child(design::kProgressM, "msctls_progress32");
-  windows_[form_.progressM].max = design::kProgressDesignMax;
+  if (form_.progressM != 0)
+    windows_[form_.progressM].max = design::kProgressDesignMax;
   form_.btnActivate = child(design::kBtnActivate, "Button");
   form_.btnDelay = child(design::kBtnDelay, "Button");
   form_.btnCancel = child(design::kBtnCancel, "Button");
@@ -244,7 +300,8 @@ void FakeUi::DestroyWindow(platform::WindowHandle window) {
   if (window == form_.form) {
     for (platform::WindowHandle child : {form_.lbAppName, form_.lbNotifier, form_.progressM,
                                          form_.btnActivate, form_.btnDelay, form_.btnCancel}) {
-      windows_[child].destroyed = true;
+      if (child != 0)
+        windows_[child].destroyed = true;
     }
     for (auto it = timers_.begin(); it != timers_.end();) {
       it = it->second.window == window ? timers_.erase(it) : std::next(it);
@@ -287,12 +344,12 @@ int32_t FakeUi::RunMessageLoop() {
     } else {
       const uintptr_t id = timer->first;
       timer->second.due += timer->second.interval;
-      const auto event = id == design::kTimerEventId     ? platform::FormEvent::TimerEvent
-                         : id == design::kTimerButtonsId ? platform::FormEvent::TimerButtons
-                                                         : platform::FormEvent::TimerTer;
+      const auto event = id == design::kTimerEventId     ? FormEvent::TimerEvent
+                         : id == design::kTimerButtonsId ? FormEvent::TimerButtons
+                                                         : FormEvent::TimerTer;
       delivered_.emplace_back(event, now_);
       sink_->Dispatch(event);
-      if (event == platform::FormEvent::TimerEvent)
+      if (event == FormEvent::TimerEvent)
         ticks_.push_back(Snapshot());
     }
   }

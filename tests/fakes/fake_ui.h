@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "app/form_windows.h"
 #include "platform/ui.h"
 
 namespace dormivo::fakes {
 
-class FakeUi final : public platform::Ui, public platform::WindowFactory {
+class FakeUi final : public platform::Ui, public WindowFactory {
  public:
   // The screen the form is centred on.
   static constexpr int32_t kScreenWidth = 1280;
@@ -49,7 +50,7 @@ class FakeUi final : public platform::Ui, public platform::WindowFactory {
 
   // --- Script of the message loop (virtual milliseconds since the loop started).
   // Delivers `event` at `time`; timers due at the same moment go first.
-  void At(uint64_t time, platform::FormEvent event);
+  void At(uint64_t time, FormEvent event);
   // Runs `action` at `time` (for looking at the state between ticks).
   void At(uint64_t time, std::function<void()> action);
   // The loop gives up (returning -1) once the virtual clock passes this.
@@ -58,18 +59,33 @@ class FakeUi final : public platform::Ui, public platform::WindowFactory {
   void EndLoop() { ended_ = true; }
   // Runs `handler` for every message box instead of answering it at once.
   void OnMessageBox(std::function<void()> handler) { onMessageBox_ = std::move(handler); }
+  // Runs `handler` inside every SetWindowPos, after the window has moved (as Windows sends
+  // WM_DPICHANGED while it moves a window onto a monitor of another DPI).
+  void OnSetWindowPos(std::function<void()> handler) { onSetWindowPos_ = std::move(handler); }
+  // Moves the virtual clock on (outside the message loop).
+  void Advance(uint64_t ms) { now_ += ms; }
+  // What GetDpiForWindow answers for every window: 0, a system without the call, by default.
+  uint32_t windowDpi = 0;
+  // The timer ids SetTimer fails for (returning 0), as on a system out of timers.
+  std::vector<uintptr_t> failingTimers;
+  // Which of the windows cannot be made: the application window, the form, or one control (by
+  // its design id).
+  bool failApplicationWindow = false;
+  bool failForm = false;
+  int32_t failControl = 0;
 
   // --- What happened.
   uint64_t Now() const { return now_; }
   const Window& WindowOf(platform::WindowHandle handle) const { return windows_.at(handle); }
-  const platform::FormWindows& Form() const { return form_; }
+  const FormWindows& Form() const { return form_; }
   platform::WindowHandle Application() const { return application_; }
   const std::optional<platform::Rect>& Clip() const { return clip_; }
+  platform::WindowHandle Focus() const { return focus_; }
   bool TimerRunning(uintptr_t id) const;
   std::optional<int32_t> QuitCode() const { return quit_; }
   const std::vector<TickSnapshot>& Ticks() const { return ticks_; }
   // Times at which each event was delivered.
-  std::vector<uint64_t> Delivered(platform::FormEvent event) const;
+  std::vector<uint64_t> Delivered(FormEvent event) const;
   // Each call like "ShowWindow(0x200,5)", "PlaySoundA(C:\\a.wav,0,0x20001)",
   // "MessageBoxA(0x100,text,Notifier,0x10)".
   const std::vector<std::string>& Calls() const { return calls_; }
@@ -109,7 +125,15 @@ class FakeUi final : public platform::Ui, public platform::WindowFactory {
   intptr_t SendMessageA(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                         intptr_t lParam) override;
   bool EnableWindow(platform::WindowHandle window, bool enable) override;
+  bool SetWindowPos(platform::WindowHandle window, platform::WindowHandle insertAfter, int32_t x,
+                    int32_t y, int32_t cx, int32_t cy, uint32_t flags) override;
+  platform::WindowHandle SetFocus(platform::WindowHandle window) override;
+  platform::WindowHandle GetFocus() override { return focus_; }
+  bool IsChild(platform::WindowHandle parent, platform::WindowHandle window) override;
+  uint32_t GetDpiForWindow(platform::WindowHandle window) override;
+  uint64_t GetTickCount64() override { return now_; }
   bool ClipCursor(const platform::Rect* rect) override;
+  bool GetClipCursor(platform::Rect* rect) override;
   uintptr_t SetTimer(platform::WindowHandle window, uintptr_t id, uint32_t elapse) override;
   bool KillTimer(platform::WindowHandle window, uintptr_t id) override;
   bool PlaySoundA(const char* sound, platform::Handle module, uint32_t flags) override;
@@ -124,10 +148,10 @@ class FakeUi final : public platform::Ui, public platform::WindowFactory {
   void PostQuitMessage(int32_t exitCode) override;
   void ProcessMessages() override { ++processMessages_; }
 
-  // platform::WindowFactory
+  // WindowFactory
   platform::WindowHandle CreateApplicationWindow(const std::string& title,
-                                                 platform::EventSink& sink) override;
-  platform::FormWindows CreateFormWindows(platform::WindowHandle application) override;
+                                                 EventSink& sink) override;
+  FormWindows CreateFormWindows(platform::WindowHandle application) override;
   void DestroyWindow(platform::WindowHandle window) override;
   int32_t RunMessageLoop() override;
 
@@ -140,7 +164,7 @@ class FakeUi final : public platform::Ui, public platform::WindowFactory {
   };
   struct Scripted {
     uint64_t time;
-    std::optional<platform::FormEvent> event;
+    std::optional<FormEvent> event;
     std::function<void()> action;
   };
 
@@ -152,17 +176,19 @@ class FakeUi final : public platform::Ui, public platform::WindowFactory {
   std::map<platform::WindowHandle, Window> windows_;
   platform::WindowHandle nextHandle_ = 0x100;
   platform::WindowHandle application_ = 0;
-  platform::FormWindows form_;
-  platform::EventSink* sink_ = nullptr;
+  FormWindows form_;
+  EventSink* sink_ = nullptr;
   std::optional<platform::Rect> clip_;
   std::map<uintptr_t, Timer> timers_;
   uint64_t timerOrder_ = 0;
   std::vector<Scripted> script_;
-  std::vector<std::pair<platform::FormEvent, uint64_t>> delivered_;
+  std::vector<std::pair<FormEvent, uint64_t>> delivered_;
   std::vector<TickSnapshot> ticks_;
   std::vector<MessageBox> messageBoxes_;
   std::vector<WinEvent> winEvents_;
   std::function<void()> onMessageBox_;
+  std::function<void()> onSetWindowPos_;
+  platform::WindowHandle focus_ = 0;
   std::vector<std::string> calls_;
   std::optional<int32_t> quit_;
   uint64_t now_ = 0;

@@ -20,9 +20,9 @@
 namespace dormivo {
 namespace {
 
-class NoEvents final : public platform::EventSink {
+class NoEvents final : public EventSink {
  public:
-  void Dispatch(platform::FormEvent) override {}
+  void Dispatch(FormEvent) override {}
 };
 
 std::string Text(const RECT& r) {
@@ -35,7 +35,7 @@ struct Windows {
   win32app::Win32Ui ui{GetModuleHandleA(nullptr)};
   NoEvents sink;
   platform::WindowHandle application = ui.CreateApplicationWindow("Notifier", sink);
-  platform::FormWindows form = ui.CreateFormWindows(application);
+  FormWindows form = ui.CreateFormWindows(application);
   HWND Form() const { return reinterpret_cast<HWND>(form.form); }
   HWND Control(int id) const { return GetDlgItem(Form(), id); }
   ~Windows() {

@@ -1162,6 +1162,27 @@ TEST(NotifierOnWine, SettingsHeldOpenForWritingAreReportedThenExit217) {
             INVALID_FILE_ATTRIBUTES);
 }
 
+// The report asks to be topmost and brought to the foreground (MB_TOPMOST, MB_SETFOREGROUND, which
+// the native tests check); Wine 8's message box ignores both flags, so only its owner is seen here.
+TEST(NotifierOnWine, TheReportOfUnreadableSettingsIsOwnedByNoWindow) {
+  Notifier notifier("[Settings]\r\nNotifyTimer=2\r\n");
+  const std::string path = notifier.Folder().Path() + "Settings.dat";
+  winetest::FileHolder holder(path, "w", FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_TRUE(holder.Holding());
+  ASSERT_TRUE(notifier.Start("5 t -c"));
+  HWND box = nullptr;
+  for (int i = 0; i < 500 && !box; ++i) {
+    box = notifier.TopLevel("#32770", "Notifier");
+    if (!box)
+      Sleep(20);
+  }
+  ASSERT_NE(box, nullptr) << "no error report";
+  EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "not tied to the hidden application window";
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0, SMTO_NORMAL, 5000, &result);
+  EXPECT_EQ(notifier.Wait(5000), 217u);
+}
+
 // --- Accessibility: the notifier text in any colour scheme, and the screen reader's announcements.
 
 TEST(NotifierOnWine, TheNotifierTextReadsInTheStandardAndInDarkColourSchemes) {

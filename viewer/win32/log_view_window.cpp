@@ -47,6 +47,30 @@ HFONT CreateMessageFont(uint32_t dpi) {
   return CreateFontIndirectA(&font);
 }
 
+// The system's standard toolbar images (STD_FILESAVE, STD_PRINT, ...) in an image list of their
+// own, in cells of 16 or 24 pixels. A toolbar keeps the standard strips it was once given and cuts
+// a later one in the cells of the earlier, so each list is made by a toolbar of its own, never
+// shown, whose image size is set before it gets its one strip; the list is copied out of it.
+HIMAGELIST StandardImages(HINSTANCE instance, HWND parent, bool large) {
+  HWND maker = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr,
+                               WS_CHILD | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, 0, 0, 0,
+                               0, parent, nullptr, instance, nullptr);
+  if (!maker)
+    return nullptr;
+  SendMessageA(maker, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  const int size = large ? 24 : 16;
+  SendMessageA(maker, TB_SETBITMAPSIZE, 0, MAKELPARAM(size, size));
+  TBADDBITMAP standard{HINST_COMMCTRL,
+                       static_cast<UINT_PTR>(large ? IDB_STD_LARGE_COLOR : IDB_STD_SMALL_COLOR)};
+  HIMAGELIST images = nullptr;
+  if (SendMessageA(maker, TB_ADDBITMAP, 0, reinterpret_cast<LPARAM>(&standard)) >= 0) {
+    if (auto made = reinterpret_cast<HIMAGELIST>(SendMessageA(maker, TB_GETIMAGELIST, 0, 0)))
+      images = ImageList_Duplicate(made);
+  }
+  DestroyWindow(maker);  // with the list it made
+  return images;
+}
+
 void CopyText(std::string_view text, char* buffer, int size) {
   if (!buffer || size <= 0)
     return;
@@ -70,6 +94,9 @@ LogViewWindow::~LogViewWindow() {
     DestroyWindow(window_);
   if (font_)
     DeleteObject(font_);
+  // The toolbar went with the window; the list it showed was this window's to destroy.
+  if (images_)
+    ImageList_Destroy(images_);
 }
 
 uint32_t LogViewWindow::Dpi() const {
@@ -175,23 +202,31 @@ void LogViewWindow::ApplyDpi(uint32_t dpi) {
     DeleteObject(font_);
   font_ = font;
 
-  // The toolbar's buttons: the system's Save and Print images, large from 150 % on, and their
-  // names beside them.
+  ApplyToolbarImages(dpi);
+
+  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
+    SendMessageA(list_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), Scale(kColumnWidths[i], dpi));
+  Layout();
+  ShowStatus();
+}
+
+void LogViewWindow::ApplyToolbarImages(uint32_t dpi) {
+  // The system's Save and Print images, large from 150 % on, and their names beside them.
   while (SendMessageA(toolbar_, TB_BUTTONCOUNT, 0, 0) > 0)
     SendMessageA(toolbar_, TB_DELETEBUTTON, 0, 0);
-  const bool large = dpi >= 144;
-  const int image = large ? 24 : 16;
-  SendMessageA(toolbar_, TB_SETBITMAPSIZE, 0, MAKELPARAM(image, image));
-  TBADDBITMAP standard{HINST_COMMCTRL,
-                       static_cast<UINT_PTR>(large ? IDB_STD_LARGE_COLOR : IDB_STD_SMALL_COLOR)};
-  const auto first = static_cast<int>(
-      SendMessageA(toolbar_, TB_ADDBITMAP, 0, reinterpret_cast<LPARAM>(&standard)));
+  HIMAGELIST images = StandardImages(instance_, window_, dpi >= 144);
+  // The toolbar takes the new list's image size; the list it gives back is the previous one.
+  auto previous = reinterpret_cast<HIMAGELIST>(
+      SendMessageA(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images)));
+  if (previous && previous != images)
+    ImageList_Destroy(previous);
+  images_ = images;
   TBBUTTON buttons[2] = {};
   const char* names[2] = {"Save", "Print"};
-  const int images[2] = {STD_FILESAVE, STD_PRINT};
+  const int kImages[2] = {STD_FILESAVE, STD_PRINT};
   const int commands[2] = {IDM_SAVE, IDM_PRINT};
   for (int i = 0; i < 2; ++i) {
-    buttons[i].iBitmap = first + images[i];
+    buttons[i].iBitmap = images ? kImages[i] : I_IMAGENONE;
     buttons[i].idCommand = commands[i];
     buttons[i].fsState = TBSTATE_ENABLED;
     buttons[i].fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
@@ -199,11 +234,6 @@ void LogViewWindow::ApplyDpi(uint32_t dpi) {
   }
   SendMessageA(toolbar_, TB_ADDBUTTONSA, 2, reinterpret_cast<LPARAM>(buttons));
   SendMessageA(toolbar_, TB_AUTOSIZE, 0, 0);
-
-  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
-    SendMessageA(list_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), Scale(kColumnWidths[i], dpi));
-  Layout();
-  ShowStatus();
 }
 
 void LogViewWindow::Layout() {

@@ -47,6 +47,9 @@ class LogViewWindow {
   void CreateChildren();
   // Fonts, toolbar images, column widths and the default size for `dpi`.
   void ApplyDpi(uint32_t dpi);
+  // The toolbar's Save and Print buttons with images of the size for `dpi`, from an image list
+  // made for it; the one made for the previous DPI is destroyed.
+  void ApplyToolbarImages(uint32_t dpi);
   void Layout();
   // Shows the model's rows and status, the newest entry in view.
   void ShowRows();
@@ -68,6 +71,8 @@ class LogViewWindow {
   HWND status_ = nullptr;
   HACCEL accelerators_ = nullptr;
   HFONT font_ = nullptr;
+  // The toolbar's images, made for the DPI the window was last laid out for.
+  HIMAGELIST images_ = nullptr;
   uint32_t dpi_ = 96;
 };
 

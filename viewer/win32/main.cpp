@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/ansi_text_win32.h"
 #include "platform/win32/clock_locale_win32.h"
 #include "platform/win32/file_system_win32.h"
 #include "platform/win32/system_library.h"
@@ -35,6 +36,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   platform::RestrictDllSearchToSystemFolder();
   platform::Win32FileSystem files;
   platform::Win32ClockLocale clock;
+  platform::Win32AnsiText codePage;
   // The arguments as the C runtime splits them.
   std::vector<std::string> args;
   for (int i = 1; i < __argc; ++i) args.emplace_back(__argv[i]);
@@ -55,5 +57,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
       WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     }
   };
-  return viewer::RunLogView(files, ProgramPath(), args, hooks);
+  return viewer::RunLogView(files, ProgramPath(), args, hooks, codePage);
 }

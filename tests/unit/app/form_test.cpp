@@ -16,7 +16,7 @@
 namespace dormivo {
 namespace {
 
-class RecordingOwner final : public FormOwner, public platform::EventSink {
+class RecordingOwner final : public FormOwner, public EventSink {
  public:
   platform::WindowHandle handle = 0;
   std::vector<std::string> calls;
@@ -26,7 +26,7 @@ class RecordingOwner final : public FormOwner, public platform::EventSink {
   void Halt(uint32_t exitCode) override {
     calls.push_back("Halt(" + std::to_string(exitCode) + ")");
   }
-  void Dispatch(platform::FormEvent) override {}
+  void Dispatch(FormEvent) override {}
 };
 
 struct FormFixture {

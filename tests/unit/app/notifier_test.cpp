@@ -18,8 +18,6 @@
 namespace dormivo {
 namespace {
 
-using platform::FormEvent;
-
 constexpr char kFolder[] = "C:\\Dormivo\\";
 
 // Settings.dat with the given lines under [Settings].
@@ -604,7 +602,11 @@ TEST(Notifier, UnreadableSettingsAreReportedAndEndTheProcessWith217) {
   EXPECT_EQ(run.ui.MessageBoxes()[0].text,
             "Cannot open file \"C:\\Dormivo\\Settings.dat\". Access is denied.");
   EXPECT_EQ(run.ui.MessageBoxes()[0].caption, "Notifier");
-  EXPECT_EQ(run.ui.MessageBoxes()[0].type, win::kMbOk | win::kMbIconStop);
+  // Owned by no window (not the hidden application window), on top and in the foreground, so
+  // that the person sees it before the scheduler is told of the failure.
+  EXPECT_EQ(run.ui.MessageBoxes()[0].type,
+            win::kMbOk | win::kMbIconStop | win::kMbTopmost | win::kMbSetForeground);
+  EXPECT_EQ(run.ui.MessageBoxes()[0].owner, 0u);
   EXPECT_EQ(run.process.ExitCode(), 217u);
   EXPECT_TRUE(run.ui.CallsOf("SetTimer").empty());
   EXPECT_TRUE(run.ui.CallsOf("RunMessageLoop").empty());
@@ -614,6 +616,55 @@ TEST(Notifier, UnreadableSettingsAreReportedAndEndTheProcessWith217) {
             (std::vector<std::string>{"CoInitialize", "CoUninitialize", "ExitProcess(217)"}));
   EXPECT_EQ(run.ui.CallsOf("DestroyWindow").size(), 2u);
   EXPECT_EQ(run.app.Settings().NotifyTimer, 0) << "nothing of the settings was assigned";
+}
+
+TEST(Notifier, WindowAndTimerCreationFailingEndsStartUpWith217) {
+  struct Row {
+    const char* name;
+    bool failApplicationWindow;
+    bool failForm;
+    int32_t failControl;
+    std::vector<uintptr_t> failingTimers;
+    size_t destroyed;  // windows destroyed by the clean-up
+  };
+  const Row rows[] = {
+      {"the application window", true, false, 0, {}, 0},
+      {"the form", false, true, 0, {}, 1},
+      {"a control of the form", false, false, IDC_BTNCANCEL, {}, 2},
+      {"the countdown's timer", false, false, 0, {design::kTimerEventId}, 2},
+      {"the watchdog's timer", false, false, 0, {design::kTimerTerId}, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Process run("0 t -c", {});
+    run.ui.failApplicationWindow = row.failApplicationWindow;
+    run.ui.failForm = row.failForm;
+    run.ui.failControl = row.failControl;
+    run.ui.failingTimers = row.failingTimers;
+    EXPECT_EQ(run.Start(), 217);
+    EXPECT_EQ(run.process.ExitCode(), 217u);
+    EXPECT_TRUE(run.steps.Calls().empty()) << "nothing cleaned, logged or performed";
+    EXPECT_TRUE(run.ui.MessageBoxes().empty());
+    EXPECT_TRUE(run.ui.CallsOf("RunMessageLoop").empty());
+    EXPECT_FALSE(run.ui.TimerRunning(design::kTimerEventId));
+    EXPECT_FALSE(run.ui.TimerRunning(design::kTimerTerId));
+    EXPECT_EQ(run.ui.CallsOf("DestroyWindow").size(), row.destroyed);
+    EXPECT_EQ(run.process.Calls(),
+              (std::vector<std::string>{"CoInitialize", "CoUninitialize", "ExitProcess(217)"}));
+  }
+}
+
+TEST(Notifier, WithoutTheButtonsTimerTheButtonsAreNotHeld) {
+  // No timer could end the held second: the buttons are enabled at once rather than never.
+  Process run("0 t -c", {});
+  run.ui.failingTimers = {design::kTimerButtonsId};
+  bool enabled = false;
+  run.ui.At(1200, [&] { enabled = run.ui.WindowOf(run.ui.Form().btnCancel).enabled; });
+  run.ui.At(1500, FormEvent::CancelClick);
+  EXPECT_EQ(run.Start(), 0);
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(run.ui.Now(), 1500u) << "Cancel pressed in the first second";
+  EXPECT_TRUE(run.steps.Calls().empty());
 }
 
 TEST(Notifier, FailedVersionQueryOfTheSamplingUnitIsRuntimeError217) {

@@ -98,10 +98,55 @@ TEST(LogViewArgs, ParsesTheFourFormsAndNamesWhatIsWrong) {
   }
 }
 
+// Shift JIS's lead bytes, for a folder name whose second byte is a backslash (0x5C), as in
+// "\x95\x5C" (a kanji).
+class ShiftJisText final : public platform::AnsiText {
+ public:
+  std::string CharUpperBuffA(std::string text) const override { return text; }
+  bool IsDBCSLeadByte(unsigned char b) const override {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  }
+};
+
 TEST(LogViewFolder, IsThePartUpToTheLastSeparator) {
-  EXPECT_EQ(FolderOf("C:\\App\\LogView.exe"), "C:\\App\\");
-  EXPECT_EQ(FolderOf("C:LogView.exe"), "C:");
-  EXPECT_EQ(FolderOf("LogView.exe"), "");
+  const platform::AsciiText ascii;
+  EXPECT_EQ(FolderOf("C:\\App\\LogView.exe", ascii), "C:\\App\\");
+  EXPECT_EQ(FolderOf("C:LogView.exe", ascii), "C:");
+  EXPECT_EQ(FolderOf("LogView.exe", ascii), "");
+}
+
+TEST(LogViewFolder, StepsOverDoubleByteCharactersWhoseSecondByteIsABackslash) {
+  struct Row {
+    const char* name;
+    std::string program;
+    std::string folder;
+  };
+  const Row rows[] = {
+      {"the folder's name ends in such a character", "C:\\\x95\\\\LogView.exe", "C:\\\x95\\\\"},
+      {"the program's name holds one", "C:\\App\\\x95\\.exe", "C:\\App\\"},
+      {"a folder's name is only such a character", "D:\\\x95\\\\sub\\LogView.exe",
+       "D:\\\x95\\\\sub\\"},
+  };
+  const ShiftJisText shiftJis;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(FolderOf(row.program, shiftJis), row.folder);
+  }
+}
+
+TEST(LogViewFolder, HoldsTheLogOfAProgramWhoseNameEndsInADoubleByteBackslash) {
+  // "C:\App\<kanji whose second byte is 0x5C>.exe": its log is C:\App\Log.dat, not Log.dat in
+  // a folder cut at the character's second byte.
+  FakeFileSystem fs;
+  fs.AddFolder("C:\\App");
+  std::string shown;
+  LogViewHooks hooks;
+  hooks.showWindow = [&](const std::string& path) {
+    shown = path;
+    return 0;
+  };
+  EXPECT_EQ(RunLogView(fs, "C:\\App\\\x95\\.exe", {}, hooks, ShiftJisText()), 0);
+  EXPECT_EQ(shown, "C:\\App\\Log.dat");
 }
 
 class LogView : public ::testing::Test {
@@ -115,9 +160,12 @@ class LogView : public ::testing::Test {
     };
     hooks_.reportError = [this](const std::string& text) { errors_.push_back(text); };
   }
-  int Run(const std::vector<std::string>& args) { return RunLogView(fs_, kProgram, args, hooks_); }
+  int Run(const std::vector<std::string>& args) {
+    return RunLogView(fs_, kProgram, args, hooks_, ascii_);
+  }
 
   FakeFileSystem fs_;
+  platform::AsciiText ascii_;
   LogViewHooks hooks_;
   std::vector<std::string> windows_;
   std::vector<std::string> errors_;
@@ -191,7 +239,8 @@ TEST_F(LogView, ACsvThatCannotBeWrittenFailsAndLeavesNothingPartial) {
     std::vector<std::string> errors;
     LogViewHooks hooks;
     hooks.reportError = [&errors](const std::string& text) { errors.push_back(text); };
-    EXPECT_EQ(RunLogView(fs, kProgram, {"/csv", row.csvPath}, hooks), kExitFailed);
+    EXPECT_EQ(RunLogView(fs, kProgram, {"/csv", row.csvPath}, hooks, platform::AsciiText()),
+              kExitFailed);
     EXPECT_EQ(fs.Paths(), before);
     EXPECT_EQ(fs.Content(kCsv), "earlier");
     ASSERT_EQ(errors.size(), 1u);
