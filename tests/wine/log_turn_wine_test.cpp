@@ -59,7 +59,8 @@ TEST_F(LogTurnOnWindows, AnotherProcessOwningTheLockKeepsTheTurnForEverySpelling
 // it is gone and the next executor makes a free one; when other executors are waiting for it,
 // it is left abandoned and one of them owns it.
 TEST_F(LogTurnOnWindows, ALockLeftByAKilledProcessIsTakenOverAndThenFree) {
-  const platform::Handle waiter = sync_.CreateMutexA(false, LockName());
+  const platform::Handle waiter = sync_.CreateMutexExA(kLogLockSecurity, LockName(), 0,
+                                                       win::kSynchronize | win::kMutexModifyState);
   ASSERT_NE(waiter, 0u);
   {
     winetest::MutexHolder holder(LockName());

@@ -253,12 +253,13 @@ TEST(WholeSequence, TheLockIsOwnedFromBeforeTheLogIsReadUntilItIsReplaced) {
   run.files.AddFile(kLog, "[1/2/2026 3:04:05 AM]Earlier>Restart\r\n");
   EXPECT_EQ(run.app.Run(), 0);
   const std::string name = LogLockName(run.files, kLog);
-  const long created = run.First("CreateMutexA(");
+  const long created = run.First("CreateMutexExA(");
   const long waited = run.First("WaitForSingleObject(");
   const long released = run.First("ReleaseMutex(");
   const long closed = run.First("CloseHandle(");
   ASSERT_GE(created, 0);
-  EXPECT_EQ(run.journal[static_cast<size_t>(created)], "CreateMutexA(0," + name + ")");
+  EXPECT_EQ(run.journal[static_cast<size_t>(created)],
+            "CreateMutexExA(D:(A;;0x00100001;;;AU)," + name + ",0,0x100001)");
   EXPECT_EQ(run.journal[static_cast<size_t>(waited)], "WaitForSingleObject(0x500,3000)");
   EXPECT_LT(created, waited);
   EXPECT_LT(waited, run.First("file: CreateFileA(C:\\Dormivo\\Log.dat)")) << "before the read";

@@ -101,8 +101,9 @@ TEST(LogTurn, WaitsForTheLockAtMostTheBudgetAndAlwaysLetsItGo) {
     }
     EXPECT_EQ(raised, row.raises);
     EXPECT_EQ(sync.Elapsed(), row.waited);
-    EXPECT_EQ(sync.CallsOf("CreateMutexA"),
-              std::vector<std::string>{"CreateMutexA(0," + name + ")"});
+    EXPECT_EQ(
+        sync.CallsOf("CreateMutexExA"),
+        std::vector<std::string>{"CreateMutexExA(D:(A;;0x00100001;;;AU)," + name + ",0,0x100001)"});
     if (!row.failCreate) {
       EXPECT_EQ(sync.CallsOf("WaitForSingleObject"),
                 std::vector<std::string>{"WaitForSingleObject(0x500,3000)"});
