@@ -547,9 +547,13 @@ void TJvLogFile::Save(const std::string& path) {
   const bool toFileName = path == fileName_;
   try {
     Write(path);
+  } catch (const std::exception& e) {
+    if (toFileName)
+      StopSaving(e.what());
+    throw;
   } catch (...) {
     if (toFileName)
-      savingStopped_ = true;
+      StopSaving("Cannot create file \"" + fileName_ + "\"");
     throw;
   }
   if (toFileName) {
@@ -610,8 +614,17 @@ void TJvLogFile::Write(const std::string& path) {
   cleanup.moved = true;
 }
 
+void TJvLogFile::StopSaving(const std::string& why) {
+  savingStopped_ = true;
+  stoppedBy_ = why;
+}
+
 void TJvLogFile::Close() {
   closed_ = true;
+  // Records that a failed save left out of the file are not saved now either, and closing says
+  // so with the error that stopped the saving.
+  if (autoSave_ && savingStopped_)
+    throw Exception(stoppedBy_);
   AutoSaveNow();
 }
 

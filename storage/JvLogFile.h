@@ -133,8 +133,8 @@ class TJvLogFile {
   void Load(const std::string& path);
   // Deletes the oldest records so that the newest lines just reach SizeLimit bytes.
   void ApplySizeLimit();
-  // The explicit closing step: saves when AutoSave is on (and no save has failed) and raises its
-  // error. The destructor then saves no more.
+  // The explicit closing step: saves when AutoSave is on and raises its error; after a failed
+  // save it saves nothing and raises that save's error again. The destructor then saves no more.
   void Close();
 
   // Writes the new content of every save through a file of this writer's own,
@@ -158,11 +158,13 @@ class TJvLogFile {
   bool closed_ = false;
   std::string tempSuffix_ = ".tmp";
   bool savingStopped_ = false;  // a save to FileName failed; see Save
+  std::string stoppedBy_;       // the message of that save's error
   bool entryAdded_ = false;     // Add added an entry since the last Load
   bool addedEntrySaved_ = false;
 
   // The save that AutoSave asks for: none while saving is stopped.
   void AutoSaveNow();
+  void StopSaving(const std::string& why);
   // The rewrite itself, through the file beside.
   void Write(const std::string& path);
 };

@@ -595,10 +595,11 @@ TEST_F(LogFile, AnEntryWhoseSaveFailedIsNeverWrittenLater) {
     fs.Fail(row.op, row.error, row.skip, 1);
     {
       TJvLogFile log(fs, clock_);
-      EXPECT_THROW(RunExecutorSteps(log), Exception);
+      const std::string error = ErrorOf([&] { RunExecutorSteps(log); });
+      EXPECT_NE(error, "<no error>");
       EXPECT_FALSE(log.AddedEntrySaved());
       fs.ClearCalls();
-      EXPECT_NO_THROW(log.Close());
+      EXPECT_EQ(ErrorOf([&] { log.Close(); }), error) << "closing says the log is not saved";
       log.Add(kStamp, "Later", "Restart");  // a later change saves nothing either
     }
     EXPECT_TRUE(fs.CallsOf("MoveFileExA").empty()) << "no save after the failed one";
