@@ -20,9 +20,11 @@ class PlatformExecutionSteps final : public ExecutionSteps {
 
   void CleaningStage(platform::WindowHandle owner, const ExecutorSettings& settings) override;
   // Loads the log (when it exists), adds the entry stamped with the local date and time, trims
-  // the log to its newest 1000 bytes and saves it; the closing save raises its error too. All of
-  // it is one turn among the executors that share the log (storage/log_turn.h): it waits, at
-  // most kLogWaitMs in all, for the others' turns and for files another process holds.
+  // the log to its newest 1000 bytes and saves it. Raises exactly when the entry did not reach
+  // the file, and then nothing writes it later. All of it is one turn among the executors that
+  // share the log (storage/log_turn.h): it waits, at most kLogWaitMs in all, for the others'
+  // turns and for files another process holds, and writes through a file of its own beside
+  // the log.
   void WriteLog(const std::string& fileName, const std::string& title,
                 const std::string& description) override;
   bool ExecuteAction(uint32_t index, bool force, uint32_t platformFamily,

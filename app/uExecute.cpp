@@ -5,6 +5,7 @@
 #include "app/form_design.h"
 #include "app/warning_announcement.h"
 #include "cleaning/uFunction.h"
+#include "platform/exception.h"
 #include "platform/win_constants.h"
 
 namespace dormivo {
@@ -36,6 +37,20 @@ std::string ExtractFilePath(const std::string& path, const platform::AnsiText& c
     }
   }
   return path.substr(0, end);
+}
+
+std::optional<std::string> ModulePathForAnsiCalls(platform::ProcessApi& process,
+                                                  const platform::AnsiText& codePage) {
+  const std::u16string name = process.GetModuleFileNameW();
+  if (name.empty())
+    return std::nullopt;
+  std::string ansi;
+  if (codePage.WideCharToMultiByte(name, &ansi))
+    return ansi;
+  const std::u16string shortName = process.GetShortPathNameW(name);
+  if (!shortName.empty() && codePage.WideCharToMultiByte(shortName, &ansi))
+    return ansi;
+  return std::nullopt;
 }
 
 TfrmExecute::TfrmExecute(FormContext& context, const FormWindows& windows)
@@ -101,8 +116,21 @@ void TfrmExecute::TimerButtonsTimer() {
 }
 
 void TfrmExecute::FormCreate() {
-  AppFolder = AddTrailingBackslash(
-      ExtractFilePath(context_.process.GetModuleFileNameA(), context_.codePage));
+  // The folder by a name that the ANSI calls of the settings and the log can open. Without one,
+  // start-up is abandoned: a run on default settings that logs nowhere would do the task unseen,
+  // or not at all.
+  const std::optional<std::string> module =
+      ModulePathForAnsiCalls(context_.process, context_.codePage);
+  if (!module) {
+    std::string shown;
+    context_.codePage.WideCharToMultiByte(context_.process.GetModuleFileNameW(), &shown);
+    if (shown.empty())
+      throw Exception("Cannot find the path of this program");
+    throw Exception("Cannot use the folder of \"" + shown +
+                    "\": its name has letters that the system's code page lacks, and it has no "
+                    "short name without them");
+  }
+  AppFolder = AddTrailingBackslash(ExtractFilePath(*module, context_.codePage));
   ActionIndex = ActionIndexFromArgument(ParamStr(1));
   TaskTitle = ParamStr(2);
   LoadSettings(AppFolder, context_.settings, context_.files, context_.codePage);

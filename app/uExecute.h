@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/components.h"
@@ -47,6 +48,14 @@ std::string NotifierText(const std::string& actionName, int32_t seconds);
 // The folder part of a path, up to and including its last backslash or colon; a backslash that
 // is the second byte of a double-byte character does not count.
 std::string ExtractFilePath(const std::string& path, const platform::AnsiText& codePage);
+
+// The full path of the running executable in a form that the ANSI file calls open: the name the
+// system holds, written in the code page where it converts without loss, otherwise its short
+// (8.3) form where that converts; nullopt when neither does (a folder named in letters the code
+// page lacks, on a volume that keeps no short names) or the name cannot be had at all. The
+// module name that the ANSI call gives has "?" in place of each such letter and leads nowhere.
+std::optional<std::string> ModulePathForAnsiCalls(platform::ProcessApi& process,
+                                                  const platform::AnsiText& codePage);
 
 class TfrmExecute {
  public:

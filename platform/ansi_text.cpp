@@ -2,6 +2,17 @@
 
 namespace dormivo::platform {
 
+bool AnsiText::WideCharToMultiByte(const std::u16string& text, std::string* ansi) const {
+  ansi->clear();
+  bool whole = true;
+  for (const char16_t c : text) {
+    const bool ascii = c < 0x80;
+    ansi->push_back(ascii ? static_cast<char>(c) : '?');
+    whole = whole && ascii;
+  }
+  return whole;
+}
+
 std::string AsciiText::CharUpperBuffA(std::string text) const {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z')

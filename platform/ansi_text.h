@@ -13,6 +13,11 @@ class AnsiText {
   virtual std::string CharUpperBuffA(std::string text) const = 0;
   // Whether the byte leads a double-byte character (IsDBCSLeadByte).
   virtual bool IsDBCSLeadByte(unsigned char byte) const = 0;
+  // The text in the code page (WideCharToMultiByte with WC_NO_BEST_FIT_CHARS): true when every
+  // character was written as itself, false when one had to be replaced (by "?") because the code
+  // page lacks it, or the conversion failed. This one writes the characters up to U+007F as
+  // themselves and every other one as "?", as a code page that holds only ASCII would.
+  virtual bool WideCharToMultiByte(const std::u16string& text, std::string* ansi) const;
 };
 
 // A single-byte code page whose letters are those of ASCII: what the core falls back to, and what

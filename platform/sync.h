@@ -15,9 +15,12 @@ class SyncApi {
  public:
   virtual ~SyncApi() = default;
 
-  // Creates the mutex of that name with default security, or opens it when it exists already;
-  // 0 (NULL) on failure, for example when it exists and this user may not open it.
-  virtual Handle CreateMutexA(bool initialOwner, const std::string& name) = 0;
+  // Creates the mutex of that name, not owned, with the security descriptor given in the
+  // system's descriptor language (SDDL; empty: the default security of the caller), or opens it
+  // with `desiredAccess` when it exists already; 0 (NULL) on failure, for example when it exists
+  // and this user may not open it with that access.
+  virtual Handle CreateMutexExA(const std::string& securityDescriptor, const std::string& name,
+                                uint32_t flags, uint32_t desiredAccess) = 0;
   // Waits until the object is signalled or `milliseconds` have passed; kWaitObject0,
   // kWaitAbandoned (a mutex whose owner ended without releasing it: the caller owns it now),
   // kWaitTimeout or kWaitFailed.
@@ -27,6 +30,9 @@ class SyncApi {
   virtual void Sleep(uint32_t milliseconds) = 0;
   // Milliseconds since the system started; wraps to 0 after about 49.7 days.
   virtual uint32_t GetTickCount() = 0;
+  // The calling process's identifier: no two running processes share one, which is what keeps
+  // the files of two executors that write at the same time apart.
+  virtual uint32_t GetCurrentProcessId() = 0;
 };
 
 }  // namespace dormivo::platform

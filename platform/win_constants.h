@@ -33,6 +33,9 @@ inline constexpr uint32_t kErrorMoreData = 234;
 inline constexpr uint32_t kGenericRead = 0x80000000u;
 inline constexpr uint32_t kGenericWrite = 0x40000000u;
 inline constexpr uint32_t kDelete = 0x00010000u;
+// Mutex access rights: waiting on it, and releasing it.
+inline constexpr uint32_t kSynchronize = 0x00100000u;
+inline constexpr uint32_t kMutexModifyState = 0x0001u;
 
 // CreateFileA share modes.
 inline constexpr uint32_t kFileShareRead = 0x1;
@@ -58,6 +61,8 @@ inline constexpr uint32_t kFileAttributeReparsePoint = 0x400;
 inline constexpr uint32_t kFileAttributeCompressed = 0x800;
 inline constexpr uint32_t kFileAttributeNotContentIndexed = 0x2000;
 inline constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
+// CreateFileA flag: the file goes when its last handle is closed, also when the process dies.
+inline constexpr uint32_t kFileFlagDeleteOnClose = 0x04000000u;
 
 // Folder search attribute mask of the old find routines: an entry whose hidden, system,
 // volume-label or directory attribute is missing from the mask is passed over.

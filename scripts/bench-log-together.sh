@@ -4,7 +4,7 @@
 # Each run is a copy of Notifier.exe in one folder (action 9: logged, performs nothing;
 # NotifyTimer=1). Wine's relay trace of the three lock calls, with time stamps, gives for each
 # executor its wait for the lock (WaitForSingleObject, call to return) and its whole log step
-# (CreateMutexA called until ReleaseMutex returned: the wait, the read and the three saves).
+# (CreateMutexExA called until ReleaseMutex returned: the wait, the read and the three saves).
 #   scripts/bench-log-together.sh [rounds, default 10] [preset win64|win32, default win64]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,7 +50,7 @@ start_xvfb
 # A warm Wine session that traces only the lock calls.
 tests/wine/wine-run.sh wineboot >/dev/null 2>&1
 tests/wine/wine-run.sh reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
-  /d 'kernel32.CreateMutexA;kernel32.WaitForSingleObject;kernel32.ReleaseMutex' /f >/dev/null 2>&1
+  /d 'kernel32.CreateMutexExA;kernelbase.CreateMutexExA;kernel32.WaitForSingleObject;kernel32.ReleaseMutex' /f >/dev/null 2>&1
 wineserver -k 2>/dev/null || true
 wineserver -p
 tests/wine/wine-run.sh wineboot >/dev/null 2>&1
@@ -69,7 +69,7 @@ run() {  # run <count> <out>
     wait
     for i in $(seq "$count"); do
       awk '
-        /Call KERNEL32.CreateMutexA/ && !created { split($0, f, ":"); created = f[1]; tid = f[2] }
+        /Call KERNEL(32|BASE)\.CreateMutexExA/ && !created { split($0, f, ":"); created = f[1]; tid = f[2] }
         created && /Call KERNEL32.WaitForSingleObject/ && !waitcall { split($0, f, ":"); if (f[2] == tid) waitcall = f[1] }
         waitcall && /Ret  KERNEL32.WaitForSingleObject/ && !waited { split($0, f, ":"); if (f[2] == tid) waited = f[1] }
         waited && /Ret  KERNEL32.ReleaseMutex/ && !released { split($0, f, ":"); if (f[2] == tid) released = f[1] }

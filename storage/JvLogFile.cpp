@@ -440,7 +440,7 @@ TJvLogFile::TJvLogFile(platform::FileSystem& fs, platform::ClockLocale& clock)
     : fs_(fs), clock_(clock) {}
 
 TJvLogFile::~TJvLogFile() {
-  if (closed_ || !autoSave_)
+  if (closed_ || !autoSave_ || savingStopped_)
     return;
   try {
     Save(fileName_);
@@ -470,21 +470,29 @@ void TJvLogFile::Add(const std::string& time, const std::string& title,
   if (!active_)
     return;
   records_.Add(time, title, description);
+  entryAdded_ = true;
+  addedEntrySaved_ = false;
   ApplySizeLimit();
-  if (autoSave_)
-    Save(fileName_);
+  AutoSaveNow();
 }
 
 void TJvLogFile::Clear() {
   records_.Clear();
-  if (autoSave_)
-    Save(fileName_);
+  AutoSaveNow();
 }
 
 void TJvLogFile::Delete(int index) {
   records_.Delete(index);
-  if (autoSave_)
+  AutoSaveNow();
+}
+
+void TJvLogFile::AutoSaveNow() {
+  if (autoSave_ && !savingStopped_)
     Save(fileName_);
+}
+
+void TJvLogFile::SetWriter(uint32_t writer) {
+  tempSuffix_ = "." + std::to_string(writer) + ".tmp";
 }
 
 void TJvLogFile::ApplySizeLimit() {
@@ -503,8 +511,7 @@ void TJvLogFile::ApplySizeLimit() {
   if (i >= 0)
     records_.DeleteOldest(i + 1);
   autoSave_ = autoSave;
-  if (autoSave_)
-    Save(fileName_);
+  AutoSaveNow();
 }
 
 void TJvLogFile::Load(const std::string& path) {
@@ -518,6 +525,9 @@ void TJvLogFile::Load(const std::string& path) {
   const bool autoSave = autoSave_;
   records_ = std::move(loaded);
   SetAutoSave(autoSave);
+  entryAdded_ = false;  // an entry not yet saved is gone with the records
+  if (path == fileName_)
+    savingStopped_ = false;  // the records are those of the file again
 }
 
 namespace {
@@ -534,6 +544,25 @@ namespace {
 void TJvLogFile::Save(const std::string& path) {
   if (path.empty())
     return;
+  const bool toFileName = path == fileName_;
+  try {
+    Write(path);
+  } catch (const std::exception& e) {
+    if (toFileName)
+      StopSaving(e.what());
+    throw;
+  } catch (...) {
+    if (toFileName)
+      StopSaving("Cannot create file \"" + fileName_ + "\"");
+    throw;
+  }
+  if (toFileName) {
+    savingStopped_ = false;
+    addedEntrySaved_ = addedEntrySaved_ || entryAdded_;
+  }
+}
+
+void TJvLogFile::Write(const std::string& path) {
   std::string text;
   records_.WriteText(text);
 
@@ -545,11 +574,25 @@ void TJvLogFile::Save(const std::string& path) {
     RaiseCreateError(fs_, path);
 
   // The new content goes to a file beside the log, which replaces the log only when complete.
-  const std::string temp = path + ".tmp";
+  // The file beside is removed on every way out but the replacement, an exception included.
+  const std::string temp = path + tempSuffix_;
   platform::ScopedFile file(fs_, fs_.CreateFileA(temp, win::kGenericWrite, 0, win::kCreateAlways,
                                                  win::kFileAttributeNormal));
   if (!file)
     RaiseCreateError(fs_, temp);
+  struct RemoveUnlessMoved {
+    platform::FileSystem& fs;
+    platform::ScopedFile& file;
+    const std::string& temp;
+    bool moved = false;
+    ~RemoveUnlessMoved() {
+      if (moved)
+        return;
+      file.reset();  // a file still open cannot be deleted
+      fs.DeleteFileA(temp);
+    }
+  } cleanup{fs_, file, temp};
+
   bool written = true;
   for (size_t done = 0; written && done < text.size();) {
     const auto want = static_cast<uint32_t>(std::min(text.size() - done, kWriteChunk));
@@ -560,23 +603,29 @@ void TJvLogFile::Save(const std::string& path) {
   written = written && fs_.FlushFileBuffers(file.get());
   // A failed close may have lost buffered data: it counts as a failed write.
   written = fs_.CloseHandle(file.release()) && written;
-  if (!written) {
-    fs_.DeleteFileA(temp);
+  if (!written)
     throw Exception("Stream write error");
-  }
 
   target.reset();
   if (!fs_.MoveFileExA(temp, path, win::kMovefileReplaceExisting | win::kMovefileWriteThrough)) {
     const uint32_t code = fs_.GetLastError();
-    fs_.DeleteFileA(temp);
     RaiseCreateErrorFor(fs_, path, code);
   }
+  cleanup.moved = true;
+}
+
+void TJvLogFile::StopSaving(const std::string& why) {
+  savingStopped_ = true;
+  stoppedBy_ = why;
 }
 
 void TJvLogFile::Close() {
   closed_ = true;
-  if (autoSave_)
-    Save(fileName_);
+  // Records that a failed save left out of the file are not saved now either, and closing says
+  // so with the error that stopped the saving.
+  if (autoSave_ && savingStopped_)
+    throw Exception(stoppedBy_);
+  AutoSaveNow();
 }
 
 }  // namespace dormivo

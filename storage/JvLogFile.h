@@ -95,7 +95,7 @@ std::string LogTimeText(const platform::SystemTime& time, platform::ClockLocale&
 class TJvLogFile {
  public:
   TJvLogFile(platform::FileSystem& fs, platform::ClockLocale& clock);
-  // Saves when AutoSave is on and Close() was not called; never throws.
+  // Saves when AutoSave is on, Close() was not called and no save has failed; never throws.
   ~TJvLogFile();
   TJvLogFile(const TJvLogFile&) = delete;
   TJvLogFile& operator=(const TJvLogFile&) = delete;
@@ -120,16 +120,30 @@ class TJvLogFile {
   void Clear();
   void Delete(int index);
   // Rewrites the file with the lines of all records; an empty path does nothing. The new
-  // content is written beside the file and replaces it only when complete, so a failure leaves
-  // the earlier file as it was.
+  // content is written to a file beside it ("<path>.tmp", or this writer's own name, see
+  // SetWriter) and replaces it only when complete, so a failure leaves the earlier file as it was
+  // and removes the file beside it.
+  //
+  // A save to FileName that fails leaves the records out of step with the file: from then on
+  // nothing saves by itself (not Add, Clear, Delete, ApplySizeLimit, Close or the destructor),
+  // so an entry whose save failed never reaches the file later behind its caller's back. Load,
+  // or a Save the caller asks for that succeeds, puts them in step again.
   void Save(const std::string& path);
   // Replaces all records by those read from the file; never saves.
   void Load(const std::string& path);
   // Deletes the oldest records so that the newest lines just reach SizeLimit bytes.
   void ApplySizeLimit();
-  // The explicit closing step: saves when AutoSave is on and raises its error. The destructor
-  // then saves no more.
+  // The explicit closing step: saves when AutoSave is on and raises its error; after a failed
+  // save it saves nothing and raises that save's error again. The destructor then saves no more.
   void Close();
+
+  // Writes the new content of every save through a file of this writer's own,
+  // "<path>.<writer>.tmp", so that two writers (two processes, told apart by their process ids)
+  // never write into one file beside the log.
+  void SetWriter(uint32_t writer);
+  // Whether the entry of the last Add is in the file: a save to FileName succeeded after it was
+  // added (false before any Add, and while Active is off).
+  bool AddedEntrySaved() const { return addedEntrySaved_; }
 
   const TJvLogRecordList& Records() const { return records_; }
 
@@ -142,6 +156,17 @@ class TJvLogFile {
   bool active_ = true;
   uint32_t sizeLimit_ = 0;
   bool closed_ = false;
+  std::string tempSuffix_ = ".tmp";
+  bool savingStopped_ = false;  // a save to FileName failed; see Save
+  std::string stoppedBy_;       // the message of that save's error
+  bool entryAdded_ = false;     // Add added an entry since the last Load
+  bool addedEntrySaved_ = false;
+
+  // The save that AutoSave asks for: none while saving is stopped.
+  void AutoSaveNow();
+  void StopSaving(const std::string& why);
+  // The rewrite itself, through the file beside.
+  void Write(const std::string& path);
 };
 
 }  // namespace dormivo

@@ -5,6 +5,7 @@
 
 #include "platform/exception.h"
 #include "platform/win_constants.h"
+#include "storage/file_util.h"
 
 namespace dormivo {
 
@@ -38,7 +39,9 @@ uint32_t LogWaitBudget::Remaining() const {
 
 LogTurn::LogTurn(platform::SyncApi& sync, platform::FileSystem& fs, const std::string& path,
                  const LogWaitBudget& budget)
-    : sync_(sync), mutex_(sync, sync.CreateMutexA(false, LogLockName(fs, path))) {
+    : sync_(sync),
+      mutex_(sync, sync.CreateMutexExA(kLogLockSecurity, LogLockName(fs, path), 0,
+                                       win::kSynchronize | win::kMutexModifyState)) {
   if (!mutex_)
     return;
   const uint32_t result = sync_.WaitForSingleObject(mutex_.get(), budget.Remaining());
@@ -58,6 +61,44 @@ LogTurn::LogTurn(platform::SyncApi& sync, platform::FileSystem& fs, const std::s
 LogTurn::~LogTurn() {
   if (owned_)
     sync_.ReleaseMutex(mutex_.get());
+}
+
+std::string LogLockFileName(const std::string& path) {
+  return path + ".lock";
+}
+
+LogFileLock::LogFileLock(platform::FileSystem& fs, platform::SyncApi& sync, const std::string& path,
+                         const LogWaitBudget& budget)
+    : file_(fs) {
+  const std::string name = LogLockFileName(path);
+  while (true) {
+    file_.reset(fs.CreateFileA(name, win::kGenericRead | win::kGenericWrite | win::kDelete, 0,
+                               win::kOpenAlways,
+                               win::kFileAttributeHidden | win::kFileFlagDeleteOnClose));
+    if (file_)
+      return;
+    const uint32_t code = fs.GetLastError();
+    const uint32_t left = budget.Remaining();
+    if ((code != win::kErrorSharingViolation && code != win::kErrorAccessDenied) || left == 0)
+      throw Exception("Cannot create file \"" + fs.GetFullPathNameA(name) + "\". " +
+                      SysErrorMessage(fs, code));
+    sync.Sleep(std::min(left, kLogRetryStepMs));
+  }
+}
+
+bool SharingRetryFileSystem::MoveFileExA(const std::string& from, const std::string& to,
+                                         uint32_t flags) {
+  while (true) {
+    if (ForwardingFileSystem::MoveFileExA(from, to, flags))
+      return true;
+    const uint32_t code = GetLastError();
+    if (code != win::kErrorSharingViolation && code != win::kErrorAccessDenied)
+      return false;
+    const uint32_t left = budget_.Remaining();
+    if (left == 0)
+      return false;
+    sync_.Sleep(std::min(left, kLogRetryStepMs));
+  }
 }
 
 platform::Handle SharingRetryFileSystem::CreateFileA(const std::string& path, uint32_t access,

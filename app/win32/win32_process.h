@@ -9,6 +9,8 @@ class Win32ProcessApi final : public platform::ProcessApi {
  public:
   std::string GetCommandLineA() override;
   std::string GetModuleFileNameA() override;
+  std::u16string GetModuleFileNameW() override;
+  std::u16string GetShortPathNameW(const std::u16string& path) override;
   int32_t CoInitialize() override;
   void CoUninitialize() override;
   void ExitProcess(uint32_t exitCode) override;

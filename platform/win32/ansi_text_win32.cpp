@@ -20,3 +20,31 @@ const AnsiText& ThisProcessCodePage() {
 }
 
 }  // namespace dormivo::platform
+
+namespace dormivo::platform {
+
+bool Win32AnsiText::WideCharToMultiByte(const std::u16string& text, std::string* ansi) const {
+  ansi->clear();
+  if (text.empty())
+    return true;
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int length = static_cast<int>(text.size());
+  // UTF-8 as the ANSI code page writes every character; the call then takes no flags and no
+  // default-character flag.
+  const bool utf8 = ::GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* const used = utf8 ? nullptr : &usedDefault;
+  const int size = ::WideCharToMultiByte(CP_ACP, flags, wide, length, nullptr, 0, nullptr, used);
+  if (size <= 0)
+    return false;
+  ansi->resize(static_cast<size_t>(size));
+  usedDefault = FALSE;
+  const int written =
+      ::WideCharToMultiByte(CP_ACP, flags, wide, length, ansi->data(), size, nullptr, used);
+  if (written != size)
+    return false;
+  return usedDefault == FALSE;
+}
+
+}  // namespace dormivo::platform

@@ -9,6 +9,7 @@ class Win32AnsiText final : public AnsiText {
  public:
   std::string CharUpperBuffA(std::string text) const override;
   bool IsDBCSLeadByte(unsigned char byte) const override;
+  bool WideCharToMultiByte(const std::u16string& text, std::string* ansi) const override;
 };
 
 }  // namespace dormivo::platform

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 namespace dormivo::platform {
 namespace {
 
@@ -11,9 +13,27 @@ HANDLE ToWin(Handle h) {
 
 }  // namespace
 
-Handle Win32SyncApi::CreateMutexA(bool initialOwner, const std::string& name) {
-  return reinterpret_cast<Handle>(
-      ::CreateMutexA(nullptr, initialOwner ? TRUE : FALSE, name.empty() ? nullptr : name.c_str()));
+Handle Win32SyncApi::CreateMutexExA(const std::string& securityDescriptor, const std::string& name,
+                                    uint32_t flags, uint32_t desiredAccess) {
+  SECURITY_ATTRIBUTES attributes{};
+  attributes.nLength = sizeof attributes;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!securityDescriptor.empty()) {
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(
+            securityDescriptor.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+      return 0;  // the caller learns why from GetLastError
+    }
+    attributes.lpSecurityDescriptor = descriptor;
+  }
+  const HANDLE mutex =
+      ::CreateMutexExA(descriptor ? &attributes : nullptr, name.empty() ? nullptr : name.c_str(),
+                       flags, desiredAccess);
+  if (descriptor) {
+    const DWORD error = ::GetLastError();
+    ::LocalFree(descriptor);
+    ::SetLastError(error);
+  }
+  return reinterpret_cast<Handle>(mutex);
 }
 
 uint32_t Win32SyncApi::WaitForSingleObject(Handle handle, uint32_t milliseconds) {
@@ -34,6 +54,10 @@ void Win32SyncApi::Sleep(uint32_t milliseconds) {
 
 uint32_t Win32SyncApi::GetTickCount() {
   return ::GetTickCount();
+}
+
+uint32_t Win32SyncApi::GetCurrentProcessId() {
+  return ::GetCurrentProcessId();
 }
 
 }  // namespace dormivo::platform

@@ -318,7 +318,8 @@ Handle FakeFileSystem::CreateFileA(const std::string& path, uint32_t desiredAcce
     lastError_ = creationDisposition == win::kCreateAlways ? win::kErrorAlreadyExists : 0;
   }
   const Handle handle = nextHandle_++;
-  files_[handle] = OpenFile{key, desiredAccess, shareMode, 0};
+  files_[handle] = OpenFile{key, desiredAccess, shareMode, 0,
+                            (flagsAndAttributes & win::kFileFlagDeleteOnClose) != 0};
   return handle;
 }
 
@@ -402,8 +403,14 @@ bool FakeFileSystem::CloseHandle(Handle handle) {
   Record("CloseHandle()");
   if (Injected(Op::CloseHandle))
     return false;
-  if (files_.erase(handle) == 0)
+  const auto it = files_.find(handle);
+  if (it == files_.end())
     return FailWith(win::kErrorInvalidHandle);
+  const OpenFile closed = it->second;
+  files_.erase(it);
+  // A file opened with FILE_FLAG_DELETE_ON_CLOSE goes with its last handle.
+  if (closed.deleteOnClose && !IsOpen(closed.key, false))
+    nodes_.erase(closed.key);
   return true;
 }
 

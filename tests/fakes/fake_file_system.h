@@ -107,6 +107,7 @@ class FakeFileSystem final : public platform::FileSystem {
     uint32_t access = 0;
     uint32_t share = 0;
     uint64_t position = 0;
+    bool deleteOnClose = false;
   };
   struct Search {
     std::vector<platform::FindData> entries;

@@ -35,8 +35,11 @@ void FakeSync::Record(const std::string& call) {
     journal_->push_back(call);
 }
 
-platform::Handle FakeSync::CreateMutexA(bool initialOwner, const std::string& name) {
-  Record("CreateMutexA(" + std::to_string(initialOwner ? 1 : 0) + "," + name + ")");
+platform::Handle FakeSync::CreateMutexExA(const std::string& securityDescriptor,
+                                          const std::string& name, uint32_t flags,
+                                          uint32_t desiredAccess) {
+  Record("CreateMutexExA(" + securityDescriptor + "," + name + "," + std::to_string(flags) + "," +
+         Hex(desiredAccess) + ")");
   if (failCreate_)
     return 0;
   mutexes_[name];  // a new mutex is free

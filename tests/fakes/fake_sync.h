@@ -22,7 +22,8 @@ class FakeSync final : public platform::SyncApi {
   void HoldByAnother(const std::string& name, std::optional<uint32_t> releaseAfterMs);
   // The owner of the mutex of that name ended without releasing it.
   void AbandonByAnother(const std::string& name);
-  // CreateMutexA fails (returns 0), or WaitForSingleObject returns kWaitFailed.
+  // CreateMutexExA fails (returns 0), as when another user made the mutex with security that
+  // shuts this one out, or WaitForSingleObject returns kWaitFailed.
   void FailCreate() { failCreate_ = true; }
   void FailWait() { failWait_ = true; }
   // Sets the tick count; Elapsed counts from here.
@@ -30,6 +31,8 @@ class FakeSync final : public platform::SyncApi {
   // Called after each Sleep, with the number of Sleep calls so far.
   std::function<void(int)> onSleep;
   void SetJournal(std::vector<std::string>* journal) { journal_ = journal; }
+  // What GetCurrentProcessId answers.
+  uint32_t processId = 4242;
 
   // Whether the caller owns the mutex of that name now.
   bool Owned(const std::string& name) const;
@@ -41,12 +44,14 @@ class FakeSync final : public platform::SyncApi {
   void ClearCalls() { calls_.clear(); }
 
   // platform::SyncApi
-  platform::Handle CreateMutexA(bool initialOwner, const std::string& name) override;
+  platform::Handle CreateMutexExA(const std::string& securityDescriptor, const std::string& name,
+                                  uint32_t flags, uint32_t desiredAccess) override;
   uint32_t WaitForSingleObject(platform::Handle handle, uint32_t milliseconds) override;
   bool ReleaseMutex(platform::Handle mutex) override;
   bool CloseHandle(platform::Handle handle) override;
   void Sleep(uint32_t milliseconds) override;
   uint32_t GetTickCount() override { return now_; }
+  uint32_t GetCurrentProcessId() override { return processId; }
 
  private:
   struct Mutex {

@@ -3,6 +3,11 @@
 // process holds the file.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <memory>
 #include <string>
 #include <thread>
@@ -59,7 +64,8 @@ TEST_F(LogTurnOnWindows, AnotherProcessOwningTheLockKeepsTheTurnForEverySpelling
 // it is gone and the next executor makes a free one; when other executors are waiting for it,
 // it is left abandoned and one of them owns it.
 TEST_F(LogTurnOnWindows, ALockLeftByAKilledProcessIsTakenOverAndThenFree) {
-  const platform::Handle waiter = sync_.CreateMutexA(false, LockName());
+  const platform::Handle waiter = sync_.CreateMutexExA(kLogLockSecurity, LockName(), 0,
+                                                       win::kSynchronize | win::kMutexModifyState);
   ASSERT_NE(waiter, 0u);
   {
     winetest::MutexHolder holder(LockName());
@@ -119,6 +125,49 @@ TEST_F(LogTurnOnWindows, OpeningAFileAnotherProcessHoldsIsTriedAgainWhileTheBoun
   EXPECT_NE(file, platform::kInvalidHandle) << "opened once the other process let go";
   if (file != platform::kInvalidHandle)
     fs_.CloseHandle(file);
+}
+
+// The security the lock is made with reaches the system: every authenticated user may wait on it
+// and release it, so another user's executor can have it (Wine runs one user; this shows what
+// the mutex carries).
+TEST_F(LogTurnOnWindows, TheLockLetsEveryAuthenticatedUserWaitOnItAndReleaseIt) {
+  const LogWaitBudget budget(sync_, kBoundMs);
+  const LogTurn turn(sync_, fs_, path_, budget);
+  ASSERT_TRUE(turn.Owned());
+  HANDLE mutex = OpenMutexA(READ_CONTROL, FALSE, LockName().c_str());
+  ASSERT_NE(mutex, nullptr) << GetLastError();
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_EQ(GetSecurityInfo(mutex, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                            &dacl, nullptr, &descriptor),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  LPSTR text = nullptr;
+  ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorA(
+      descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr));
+  EXPECT_EQ(std::string(text), "D:(A;;0x100001;;;AU)");
+  LocalFree(text);
+  LocalFree(descriptor);
+  CloseHandle(mutex);
+}
+
+TEST_F(LogTurnOnWindows, TheLockFileHasOneHolderAndGoesWithIt) {
+  const std::string lockFile = LogLockFileName(path_);
+  {
+    const LogWaitBudget budget(sync_, kBoundMs);
+    const LogFileLock lock(fs_, sync_, path_, budget);
+    EXPECT_NE(GetFileAttributesA(lockFile.c_str()), INVALID_FILE_ATTRIBUTES);
+    winetest::FileHolder other(lockFile, "r",
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    EXPECT_FALSE(other.Holding()) << "another process cannot open it";
+    const LogWaitBudget second(sync_, kBoundMs);
+    const DWORD from = GetTickCount();
+    EXPECT_THROW(LogFileLock(fs_, sync_, path_, second), Exception);
+    EXPECT_GE(GetTickCount() - from, kBoundMs - 20) << "it waited for the bound";
+  }
+  EXPECT_EQ(GetFileAttributesA(lockFile.c_str()), INVALID_FILE_ATTRIBUTES) << "gone when closed";
+  const LogWaitBudget budget(sync_, kBoundMs);
+  const LogFileLock again(fs_, sync_, path_, budget);
+  EXPECT_EQ(budget.Remaining() > kBoundMs - 100, true) << "had at once by the next";
 }
 
 }  // namespace

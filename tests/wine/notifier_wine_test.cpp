@@ -1057,6 +1057,180 @@ TEST(NotifierOnWine, LogHeldOpenByAnotherProcessSkipsTheActionAndKeepsTheLog) {
       << "the trace was taken";
 }
 
+// Another program opens Log.dat for 10 ms of every 12, for reading and without delete sharing, as
+// backup, sync and tail tools do; a replace of the log meets it open now and then. Tasks started
+// one after another each log their line and perform their action, and none is logged without it.
+TEST(NotifierOnWine, ALogOpenedForAMomentAgainAndAgainGetsEveryLineAndEveryAction) {
+  Notifier notifier("[Settings]\r\nNotifyTimer=1\r\n");
+  notifier.Folder().WriteFile("Log.dat", "");
+  const winetest::FileFlicker flicker(notifier.Folder().Path() + "Log.dat", 10, 12);
+  ASSERT_TRUE(flicker.Holding());
+  constexpr int kTasks = 16;
+  for (int i = 0; i < kTasks; ++i) {
+    const std::string title = "Task" + std::to_string(i);
+    const std::string run = "." + std::to_string(i);
+    SCOPED_TRACE(title);
+    ASSERT_TRUE(notifier.StartTraced("6 " + title, run));
+    ASSERT_EQ(notifier.Wait(30000, run), 0u);
+    const std::string log = notifier.Log();
+    const std::string line = "]" + title + ">Lock Work Station\r\n";
+    size_t lines = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
+    const int actions = notifier.TracedCalls("user32.LockWorkStation", run);
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(lines == 1, actions == 1) << "logged exactly when performed";
+  }
+  EXPECT_TRUE(winetest::FolderEntries(notifier.Folder().Path()).size() > 0);
+  for (const std::string& name : winetest::FolderEntries(notifier.Folder().Path())) {
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left beside the log";
+    EXPECT_EQ(name.find(".lock"), std::string::npos) << name << " left beside the log";
+  }
+}
+
+// Notifier.exe copied into C:\app\<name>\ and started there as the scheduler starts it, through
+// the host's shell with the system code page 1252 (LC_ALL=en_US.UTF-8) and Wine's relay trace of
+// the action and of the short-name lookup. The shell reaches the folder without spelling its name
+// (C:\app holds only it), so the name does not pass through any code page on the way.
+class NotifierInFolder {
+ public:
+  explicit NotifierInFolder(const std::wstring& name) : folder_(L"C:\\app\\" + name + L"\\") {
+    CreateDirectoryW(L"C:\\app", nullptr);
+    ready_ = CreateDirectoryW(folder_.c_str(), nullptr) &&
+             CopyFileW(Wide(winetest::ProgramFolder() + "Notifier.exe").c_str(),
+                       (folder_ + L"Notifier.exe").c_str(), FALSE) &&
+             Write(L"Settings.dat", "[Settings]\r\nNotifyTimer=2\r\n");
+  }
+  ~NotifierInFolder() {
+    for (const wchar_t* file :
+         {L"Notifier.exe", L"Settings.dat", L"Log.dat", L"relay.txt", L"code.txt", L"code.tmp"}) {
+      DeleteFileW((folder_ + file).c_str());
+    }
+    RemoveDirectoryW(folder_.c_str());
+  }
+  NotifierInFolder(const NotifierInFolder&) = delete;
+  NotifierInFolder& operator=(const NotifierInFolder&) = delete;
+
+  bool Ready() const { return ready_; }
+
+  // Starts it with the arguments and waits for its end; its exit code, or STILL_ACTIVE.
+  DWORD Run(const std::string& arguments) {
+    static constexpr char kTraced[] = "user32.LockWorkStation;GetShortPathNameW";
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\Debug", 0, nullptr, 0, KEY_SET_VALUE,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
+      return STILL_ACTIVE;
+    }
+    RegSetValueExA(key, "RelayInclude", 0, REG_SZ, reinterpret_cast<const BYTE*>(kTraced),
+                   sizeof kTraced);
+    RegCloseKey(key);
+    char loader[MAX_PATH] = "";
+    const DWORD length = GetEnvironmentVariableA("WINELOADER", loader, sizeof loader);
+    const std::string apps = UnixPath("C:\\app");
+    if (length == 0 || length >= sizeof loader || apps.empty())
+      return STILL_ACTIVE;
+    std::string command = "Z:\\bin\\sh -c \"cd '" + apps +
+                          "' && cd ./*/ && LC_ALL=en_US.UTF-8 WINEDEBUG=+relay '" + loader +
+                          "' ./Notifier.exe " + arguments +
+                          " 2>relay.txt; echo $? >code.tmp; mv code.tmp code.txt\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION shell{};
+    started_ = GetTickCount();
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &shell)) {
+      return STILL_ACTIVE;
+    }
+    CloseHandle(shell.hProcess);
+    CloseHandle(shell.hThread);
+    if (!WaitFor([this] { return !Read(L"code.txt").empty(); }, 30000))
+      return STILL_ACTIVE;
+    took_ = GetTickCount() - started_;
+    return static_cast<DWORD>(std::stoul("0" + Read(L"code.txt")));
+  }
+  DWORD Took() const { return took_; }
+  std::string Read(const std::wstring& name) const {
+    HANDLE file = CreateFileW((folder_ + name).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+      return {};
+    std::string text;
+    char buffer[4096];
+    DWORD done = 0;
+    while (::ReadFile(file, buffer, sizeof buffer, &done, nullptr) && done > 0)
+      text.append(buffer, done);
+    CloseHandle(file);
+    return text;
+  }
+  // How often the trace shows a call of the function (from any DLL).
+  int TracedCalls(const std::string& function) const {
+    std::istringstream trace(Read(L"relay.txt"));
+    const std::string call = "." + function + "(";
+    int count = 0;
+    for (std::string line; std::getline(trace, line);) {
+      const size_t at = line.find("Call ");
+      if (at != std::string::npos && line.find(call, at) != std::string::npos)
+        ++count;
+    }
+    return count;
+  }
+
+ private:
+  static std::wstring Wide(const std::string& text) {
+    std::wstring wide(text.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(),
+                                      static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+    return wide;
+  }
+  bool Write(const std::wstring& name, const std::string& content) const {
+    HANDLE file = CreateFileW((folder_ + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+      return false;
+    DWORD done = 0;
+    const bool ok =
+        ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &done, nullptr) &&
+        done == content.size();
+    return CloseHandle(file) && ok;
+  }
+
+  std::wstring folder_;
+  bool ready_ = false;
+  DWORD started_ = 0;
+  DWORD took_ = 0;
+};
+
+TEST(NotifierOnWine, InAFolderNamedInGreekChineseOrAccentedLatinItReadsItsSettingsLogsAndActs) {
+  struct Row {
+    const char* name;
+    std::wstring folder;
+    bool outsideTheCodePage;  // 1252
+  };
+  const Row rows[] = {
+      {"Greek", L"\u03A9\u03BC\u03AD\u03B3\u03B1", true},
+      {"Chinese", L"\u4EFB\u52A1", true},
+      {"accented Latin", L"Caf\u00E9 cr\u00E8me", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    NotifierInFolder notifier(row.folder);
+    ASSERT_TRUE(notifier.Ready());
+    ASSERT_EQ(winetest::FolderEntries("C:\\app\\").size(), 1u) << "C:\\app holds only it";
+    EXPECT_EQ(notifier.Run("6 \\\"Nightly backup\\\""), 0u)
+        << notifier.Read(L"relay.txt").substr(0, 2000);
+    // NotifyTimer=2 from Settings.dat beside it, not the default of 10 seconds.
+    EXPECT_GE(notifier.Took(), 1900u);
+    EXPECT_LT(notifier.Took(), 9000u);
+    EXPECT_TRUE(IsLogLine(notifier.Read(L"Log.dat"), "Nightly backup", "Lock Work Station"))
+        << notifier.Read(L"Log.dat");
+    EXPECT_EQ(notifier.TracedCalls("LockWorkStation"), 1) << "the action followed";
+    EXPECT_EQ(notifier.TracedCalls("GetShortPathNameW") > 0, row.outsideTheCodePage)
+        << "the short name only where the name has letters outside the code page";
+  }
+}
+
 // The user's real recycle bin, read through the host's shell: its path (under the home folder
 // the account database names, not the test runner's HOME) on the first line, then one line per
 // entry with its type, size and time, or "absent". Empty when it cannot be read.

@@ -64,6 +64,16 @@ class MutexHolder : public HolderProcess {
   explicit MutexHolder(const std::string& name) : HolderProcess("hold_mutex.exe", name) {}
 };
 
+// Another Windows process that opens the file for reading (sharing reading and writing, not
+// deletion) for `holdMs` of every `periodMs`, as backup, sync and tail tools do, until this object
+// goes away. Holding() once it has opened the file the first time.
+class FileFlicker : public HolderProcess {
+ public:
+  FileFlicker(const std::string& path, int holdMs, int periodMs)
+      : HolderProcess("flicker_file.exe", "\"" + path + "\" " + std::to_string(holdMs) + " " +
+                                              std::to_string(periodMs)) {}
+};
+
 // What the system itself says for an error code, trimmed as the executor's messages trim it (no
 // trailing blanks, line breaks or full stop).
 std::string SystemText(DWORD code);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/fake_process.h"
 #include "tests/fakes/fake_ui.h"
+#include "tests/support/error_of.h"
 
 namespace dormivo {
 namespace {
@@ -253,6 +256,102 @@ TEST(Form, ExtractFilePathKeepsDoubleByteCharacters) {
   EXPECT_EQ(ExtractFilePath("C:\\a\\\x95\\n.exe", platform::AsciiText()), "C:\\a\\\x95\\");
   EXPECT_EQ(ExtractFilePath("C:n.exe", platform::AsciiText()), "C:");
   EXPECT_EQ(ExtractFilePath("n.exe", platform::AsciiText()), "");
+}
+
+// A single-byte code page whose characters are those of Unicode up to U+00FF, as 1252 holds the
+// accented Latin letters.
+class Latin1Text final : public platform::AnsiText {
+ public:
+  std::string CharUpperBuffA(std::string text) const override { return text; }
+  bool IsDBCSLeadByte(unsigned char) const override { return false; }
+  bool WideCharToMultiByte(const std::u16string& text, std::string* ansi) const override {
+    ansi->clear();
+    bool whole = true;
+    for (const char16_t c : text) {
+      ansi->push_back(c < 0x100 ? static_cast<char>(c) : '?');
+      whole = whole && c < 0x100;
+    }
+    return whole;
+  }
+};
+
+TEST(ModulePathForAnsiCalls, TakesTheNameWhereItConvertsAndElseTheShortNameWhereThatDoes) {
+  const Latin1Text latin1;
+  const platform::AsciiText ascii;
+  const std::u16string greek = u"C:\\app\\\u03A9\u03BC\u03AD\u03B3\u03B1\\Notifier.exe";
+  const std::u16string chinese = u"C:\\app\\\u4EFB\u52A1\\Notifier.exe";
+  const std::u16string cafe = u"C:\\app\\Caf\u00E9\\Notifier.exe";
+  struct Row {
+    const char* name;
+    const platform::AnsiText& codePage;
+    std::u16string module;
+    std::map<std::u16string, std::u16string> shortPaths;  // the rest come back as they are
+    bool failShortPath;
+    std::optional<std::string> path;
+    bool askedForShortName;
+  };
+  const Row rows[] = {
+      {"plain ASCII",
+       latin1,
+       u"C:\\Program Files\\Dormivo\\Notifier.exe",
+       {},
+       false,
+       "C:\\Program Files\\Dormivo\\Notifier.exe",
+       false},
+      {"accented Latin within the code page",
+       latin1,
+       cafe,
+       {},
+       false,
+       "C:\\app\\Caf\xE9\\Notifier.exe",
+       false},
+      {"accented Latin outside the code page: its short name",
+       ascii,
+       cafe,
+       {{cafe, u"C:\\app\\CAF_~EZK\\NOTIFIER.EXE"}},
+       false,
+       "C:\\app\\CAF_~EZK\\NOTIFIER.EXE",
+       true},
+      {"Greek: its short name",
+       latin1,
+       greek,
+       {{greek, u"C:\\app\\____~WI4\\NOTIFIER.EXE"}},
+       false,
+       "C:\\app\\____~WI4\\NOTIFIER.EXE",
+       true},
+      {"Chinese: its short name",
+       latin1,
+       chinese,
+       {{chinese, u"C:\\app\\__~~~OPK\\NOTIFIER.EXE"}},
+       false,
+       "C:\\app\\__~~~OPK\\NOTIFIER.EXE",
+       true},
+      {"Greek on a volume that keeps no short names", latin1, greek, {}, false, std::nullopt, true},
+      {"Chinese, and the short name cannot be had", latin1, chinese, {}, true, std::nullopt, true},
+      {"no module name at all", latin1, u"", {}, false, std::nullopt, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fakes::FakeProcess process;
+    process.moduleWide = row.module;
+    process.shortPaths = row.shortPaths;
+    process.failShortPath = row.failShortPath;
+    EXPECT_EQ(ModulePathForAnsiCalls(process, row.codePage), row.path);
+    EXPECT_EQ(process.Calls().size(), row.askedForShortName ? 1u : 0u);
+  }
+}
+
+TEST(Form, AFolderWithoutAUsableNameFailsCreationBeforeAnythingIsRead) {
+  FormFixture f("C:\\x\\n.exe", "5 t", "[Settings]\nNotifyTimer=3\n");
+  f.process.moduleWide = u"C:\\app\\\u4EFB\u52A1\\Notifier.exe";
+  EXPECT_EQ(testsupport::ErrorOf([&] { f.form->FormCreate(); }),
+            "Cannot use the folder of \"C:\\app\\??\\Notifier.exe\": its name has letters "
+            "that the system's code page lacks, and it has no short name without them");
+  EXPECT_EQ(f.form->AppFolder, "");
+  EXPECT_TRUE(f.files.CallsOf("CreateFileA").empty()) << "no settings read";
+  EXPECT_TRUE(f.files.CallsOf("FindFirstFileA").empty());
+  EXPECT_FALSE(f.form->TimerEvent.Enabled());
+  EXPECT_FALSE(f.form->TimerTer.Enabled());
 }
 
 }  // namespace

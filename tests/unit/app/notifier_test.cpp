@@ -730,5 +730,33 @@ TEST(Notifier, ErrorReportAddsAFullStopAfterLettersAndDigits) {
   }
 }
 
+TEST(Notifier, AFolderNamedOutsideTheCodePageIsReachedByItsShortName) {
+  Process run("6 t", {"NotifyTimer=2"});
+  const std::u16string greek = u"C:\\app\\\u03A9\u03BC\u03AD\u03B3\u03B1\\Notifier.exe";
+  run.process.moduleWide = greek;
+  run.process.shortPaths[greek] = u"C:\\Dormivo\\NOTIFIER.EXE";  // the short form of the folder
+  EXPECT_EQ(run.Start(), 0);
+  EXPECT_EQ(run.app.Settings().NotifyTimer, 2) << "Settings.dat was read beside the program";
+  EXPECT_EQ(run.steps.Calls(),
+            (std::vector<std::string>{"WriteLog(C:\\Dormivo\\Log.dat|t|Lock Work Station)",
+                                      "ExecuteAction(6,force=1,family=2,app=0x100)"}));
+  EXPECT_TRUE(run.ui.MessageBoxes().empty());
+}
+
+TEST(Notifier, AFolderWithoutAUsableNameIsReportedAndEndsWith217) {
+  Process run("6 t", {"NotifyTimer=2"});
+  run.process.moduleWide = u"C:\\app\\\u03A9\u03BC\u03AD\u03B3\u03B1\\Notifier.exe";
+  EXPECT_EQ(run.Start(), 217);
+  ASSERT_EQ(run.ui.MessageBoxes().size(), 1u);
+  EXPECT_EQ(run.ui.MessageBoxes()[0].text,
+            "Cannot use the folder of \"C:\\app\\?????\\Notifier.exe\": its name has letters "
+            "that the system's code page lacks, and it has no short name without them.");
+  EXPECT_EQ(run.ui.MessageBoxes()[0].caption, "Notifier");
+  EXPECT_EQ(run.process.ExitCode(), 217u);
+  EXPECT_TRUE(run.ui.CallsOf("SetTimer").empty());
+  EXPECT_TRUE(run.steps.Calls().empty()) << "nothing cleaned, logged or performed";
+  EXPECT_EQ(run.app.Settings().NotifyTimer, 0) << "no run on default settings";
+}
+
 }  // namespace
 }  // namespace dormivo

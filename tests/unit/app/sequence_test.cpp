@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -253,12 +254,13 @@ TEST(WholeSequence, TheLockIsOwnedFromBeforeTheLogIsReadUntilItIsReplaced) {
   run.files.AddFile(kLog, "[1/2/2026 3:04:05 AM]Earlier>Restart\r\n");
   EXPECT_EQ(run.app.Run(), 0);
   const std::string name = LogLockName(run.files, kLog);
-  const long created = run.First("CreateMutexA(");
+  const long created = run.First("CreateMutexExA(");
   const long waited = run.First("WaitForSingleObject(");
   const long released = run.First("ReleaseMutex(");
   const long closed = run.First("CloseHandle(");
   ASSERT_GE(created, 0);
-  EXPECT_EQ(run.journal[static_cast<size_t>(created)], "CreateMutexA(0," + name + ")");
+  EXPECT_EQ(run.journal[static_cast<size_t>(created)],
+            "CreateMutexExA(D:(A;;0x00100001;;;AU)," + name + ",0,0x100001)");
   EXPECT_EQ(run.journal[static_cast<size_t>(waited)], "WaitForSingleObject(0x500,3000)");
   EXPECT_LT(created, waited);
   EXPECT_LT(waited, run.First("file: CreateFileA(C:\\Dormivo\\Log.dat)")) << "before the read";
@@ -343,6 +345,213 @@ TEST(WholeSequence, WithoutAMutexTheLogStepStillRunsAndRetries) {
   EXPECT_EQ(run.files.Content(kLog), "[3/14/2026 9:05:07 PM]t>Lock Work Station\r\n");
   EXPECT_EQ(run.All("action: LockWorkStation").size(), 1u);
   EXPECT_TRUE(run.sync.CallsOf("WaitForSingleObject").empty());
+}
+
+// What is left in the application folder besides the program and its settings.
+std::vector<std::string> LeftBeside(const fakes::FakeFileSystem& files) {
+  std::vector<std::string> out;
+  for (const std::string& path : files.Paths()) {
+    if (path != "C:\\Dormivo" && path != "C:\\Dormivo\\Notifier.exe" &&
+        path != "C:\\Dormivo\\Settings.dat" && path != kLog)
+      out.push_back(path);
+  }
+  return out;
+}
+
+TEST(WholeSequence, AReplaceOfAHeldLogIsTriedAgainAndTheTaskLogsAndActsOrNeither) {
+  const std::string earlier = "[1/2/2026 3:04:05 AM]Earlier>Restart\r\n";
+  const std::string line = "[3/14/2026 9:05:07 PM]t>Lock Work Station\r\n";
+  struct Row {
+    const char* name;
+    uint32_t error;
+    int failures;  // of the first replacements; -1: every one
+    bool logged;
+  };
+  const Row rows[] = {
+      {"held once", win::kErrorSharingViolation, 1, true},
+      {"held for ten tries, refused as access denied", win::kErrorAccessDenied, 10, true},
+      {"held for 2.98 s", win::kErrorSharingViolation, 149, true},
+      {"held past the bound", win::kErrorSharingViolation, -1, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WholeRun run("6 t", "");
+    run.files.AddFile(kLog, earlier);
+    run.files.Fail(fakes::FakeFileSystem::Op::MoveFileEx, row.error, 0, row.failures);
+    EXPECT_EQ(run.app.Run(), 0);
+    EXPECT_EQ(run.files.Content(kLog), row.logged ? earlier + line : earlier);
+    EXPECT_EQ(run.All("action: LockWorkStation").size(), row.logged ? 1u : 0u);
+    EXPECT_LE(run.sync.Elapsed(), kLogWaitMs);
+    EXPECT_TRUE(LeftBeside(run.files).empty()) << LeftBeside(run.files).front();
+    EXPECT_EQ(run.files.OpenHandleCount(), 0u);
+  }
+}
+
+TEST(WholeSequence, AFailedSaveInTheLogStepLeavesNoLineAndNoActionThoughLaterSavesWouldWork) {
+  using Op = fakes::FakeFileSystem::Op;
+  const std::string earlier = "[1/2/2026 3:04:05 AM]Earlier>Restart\r\n";
+  struct Row {
+    const char* name;
+    Op op;
+    uint32_t error;
+    int skip;
+  };
+  const Row rows[] = {
+      // The file calls of the step: the lock file, the load, then the log and the file beside
+      // for each save.
+      {"the first replacement fails", Op::MoveFileEx, win::kErrorWriteFault, 0},
+      {"the first file beside cannot be made", Op::CreateFile, win::kErrorDiskFull, 3},
+      {"the first write fails", Op::WriteFile, win::kErrorDiskFull, 0},
+      {"the first flush fails", Op::FlushFileBuffers, win::kErrorWriteFault, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WholeRun run("6 t", "");
+    run.files.AddFile(kLog, earlier);
+    run.files.Fail(row.op, row.error, row.skip, 1);
+    EXPECT_EQ(run.app.Run(), 0);
+    EXPECT_EQ(run.files.Content(kLog), earlier);
+    EXPECT_EQ(run.All("action: ").size(), 0u);
+    EXPECT_EQ(run.All("file: MoveFileExA(").size(), row.op == Op::MoveFileEx ? 1u : 0u)
+        << "no save after the failed one";
+    EXPECT_TRUE(LeftBeside(run.files).empty()) << LeftBeside(run.files).front();
+    EXPECT_EQ(run.ui.QuitCode(), 0);
+  }
+}
+
+// A file system that, at one of its calls, first lets another executor run its whole log step.
+class InterleavingFiles final : public platform::ForwardingFileSystem {
+ public:
+  InterleavingFiles(platform::FileSystem& inner, int at, std::function<void()> other)
+      : ForwardingFileSystem(inner), at_(at), other_(std::move(other)) {}
+  int Calls() const { return calls_; }
+
+  platform::Handle CreateFileA(const std::string& path, uint32_t access, uint32_t share,
+                               uint32_t disposition, uint32_t flags) override {
+    Point();
+    return ForwardingFileSystem::CreateFileA(path, access, share, disposition, flags);
+  }
+  bool ReadFile(platform::Handle file, void* buffer, uint32_t size, uint32_t* done) override {
+    Point();
+    return ForwardingFileSystem::ReadFile(file, buffer, size, done);
+  }
+  bool WriteFile(platform::Handle file, const void* buffer, uint32_t size,
+                 uint32_t* done) override {
+    Point();
+    return ForwardingFileSystem::WriteFile(file, buffer, size, done);
+  }
+  bool FlushFileBuffers(platform::Handle file) override {
+    Point();
+    return ForwardingFileSystem::FlushFileBuffers(file);
+  }
+  bool CloseHandle(platform::Handle handle) override {
+    Point();
+    return ForwardingFileSystem::CloseHandle(handle);
+  }
+  platform::Handle FindFirstFileA(const std::string& pattern, platform::FindData* data) override {
+    Point();
+    return ForwardingFileSystem::FindFirstFileA(pattern, data);
+  }
+  bool DeleteFileA(const std::string& path) override {
+    Point();
+    return ForwardingFileSystem::DeleteFileA(path);
+  }
+  bool MoveFileExA(const std::string& from, const std::string& to, uint32_t flags) override {
+    Point();
+    return ForwardingFileSystem::MoveFileExA(from, to, flags);
+  }
+
+ private:
+  void Point() {
+    if (calls_++ == at_ && other_)
+      other_();
+  }
+  int at_;
+  std::function<void()> other_;
+  int calls_ = 0;
+};
+
+// One executor's log step on a shared file system, with its own view of the named mutex.
+struct LogStep {
+  fakes::FakeSync sync;
+  fakes::FakeClockLocale clock;
+  fakes::FakeShell shell;
+  fakes::FakeUrlCache urlCache;
+  fakes::FakeRegistry registry;
+  fakes::FakeCom com;
+  fakes::FakeFileSystem unused;
+  CleaningPlatform cleaning{shell, urlCache, registry, com, unused};
+  fakes::FakePower power;
+
+  explicit LogStep(uint32_t processId) {
+    sync.processId = processId;
+    clock.UseUnitedStates();
+    clock.SetTime({2026, 3, 6, 14, 21, 5, 7, 0});
+  }
+  // Whether the step succeeded, which is when the action follows.
+  bool Run(platform::FileSystem& files, const std::string& title) {
+    PlatformExecutionSteps steps{cleaning, files, clock, power, sync};
+    try {
+      steps.WriteLog(kLog, title, "Lock Work Station");
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+};
+
+TEST(WholeSequence, AnExecutorRefusedTheMutexSharesNoFileAndLosesNoLineWhereverItComesIn) {
+  const std::string earlier = "[1/2/2026 3:04:05 AM]Earlier>Restart\r\n";
+  const auto lines = [](const std::string& log, const std::string& title) {
+    const std::string line = "]" + title + ">Lock Work Station\r\n";
+    size_t count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+  };
+  int total = 0;
+  {
+    fakes::FakeFileSystem files;
+    files.AddFile(kLog, earlier);
+    InterleavingFiles counting(files, -1, nullptr);
+    LogStep first(1);
+    ASSERT_TRUE(first.Run(counting, "First"));
+    total = counting.Calls();
+  }
+  ASSERT_GE(total, 10);
+  int otherLogged = 0;
+  for (int at = 0; at <= total; ++at) {
+    SCOPED_TRACE("the other executor comes in at call " + std::to_string(at));
+    fakes::FakeFileSystem files;
+    files.AddFile(kLog, earlier);
+    LogStep first(1);
+    LogStep other(2);
+    other.sync.FailCreate();  // the mutex was made by another user, with security that shuts it out
+    bool otherDone = false;
+    InterleavingFiles interleaving(files, at, [&] {
+      files.ClearCalls();
+      otherDone = other.Run(files, "Other");
+      // Its file beside the log, if it made one, is its own.
+      for (const std::string& call : files.CallsOf("CreateFileA")) {
+        if (call.find(".tmp,") != std::string::npos)
+          EXPECT_NE(call.find("Log.dat.2.tmp"), std::string::npos) << call;
+      }
+      files.ClearCalls();
+    });
+    const bool firstDone = first.Run(interleaving, "First");
+    const std::string log = files.Content(kLog).value_or("");
+    EXPECT_TRUE(firstDone);
+    EXPECT_EQ(lines(log, "First"), firstDone ? 1u : 0u) << log;
+    EXPECT_EQ(lines(log, "Other"), otherDone ? 1u : 0u) << log;
+    EXPECT_EQ(log.rfind(earlier, 0), 0u) << log;
+    for (const std::string& call : files.CallsOf("CreateFileA")) {
+      if (call.find(".tmp,") != std::string::npos)
+        EXPECT_NE(call.find("Log.dat.1.tmp"), std::string::npos) << call;
+    }
+    EXPECT_EQ(files.Paths(), (std::vector<std::string>{"C:\\Dormivo", kLog}));
+    EXPECT_EQ(files.OpenHandleCount(), 0u);
+    otherLogged += otherDone ? 1 : 0;
+  }
+  EXPECT_GE(otherLogged, 1) << "the other executor logs when it comes in before the turn";
 }
 
 }  // namespace

@@ -571,5 +571,129 @@ TEST_F(LogFile, WithoutAutoSaveNeitherCloseNorTheDestructorSave) {
   EXPECT_FALSE(fs_.Exists(kLog));
 }
 
+// Once a save of the entry has failed, nothing writes it later: not the saves of the same Add,
+// not Close, not the destructor, even when every later save would succeed.
+TEST_F(LogFile, AnEntryWhoseSaveFailedIsNeverWrittenLater) {
+  using Op = FakeFileSystem::Op;
+  struct Row {
+    const char* name;
+    Op op;
+    uint32_t error;
+    int skip;  // successful calls of `op` before the one that fails
+  };
+  const Row rows[] = {
+      // The Add's first save is its size limit's; the first CreateFileA is the load.
+      {"the log cannot be opened for the save", Op::CreateFile, win::kErrorAccessDenied, 1},
+      {"the file beside cannot be made", Op::CreateFile, win::kErrorDiskFull, 2},
+      {"writing the file beside fails", Op::WriteFile, win::kErrorWriteFault, 0},
+      {"replacing the log fails", Op::MoveFileEx, win::kErrorSharingViolation, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeFileSystem fs;
+    fs.AddFile(kLog, kOld);
+    fs.Fail(row.op, row.error, row.skip, 1);
+    {
+      TJvLogFile log(fs, clock_);
+      const std::string error = ErrorOf([&] { RunExecutorSteps(log); });
+      EXPECT_NE(error, "<no error>");
+      EXPECT_FALSE(log.AddedEntrySaved());
+      fs.ClearCalls();
+      EXPECT_EQ(ErrorOf([&] { log.Close(); }), error) << "closing says the log is not saved";
+      log.Add(kStamp, "Later", "Restart");  // a later change saves nothing either
+    }
+    EXPECT_TRUE(fs.CallsOf("MoveFileExA").empty()) << "no save after the failed one";
+    EXPECT_EQ(fs.Content(kLog), kOld);
+    EXPECT_EQ(fs.Paths(), (std::vector<std::string>{logtest::kFolder, kLog}));
+    EXPECT_EQ(fs.OpenHandleCount(), 0u);
+  }
+}
+
+TEST_F(LogFile, SavingAgainAfterAFailureTakesALoadOrASaveAskedFor) {
+  fs_.AddFile(kLog, kOld);
+  fs_.Fail(FakeFileSystem::Op::MoveFileEx, win::kErrorSharingViolation);
+  TJvLogFile log(fs_, clock_);
+  EXPECT_THROW(RunExecutorSteps(log), Exception);
+  log.Save(kLog);  // asked for: writes the records, the failed entry with them
+  EXPECT_TRUE(log.AddedEntrySaved());
+  log.Add(kStamp, "Next", "Restart");  // saving by itself again
+  EXPECT_EQ(fs_.Content(kLog), std::string(kOld) +
+                                   "[3/14/2026 9:05:07 PM]Nightly backup>Power Off\r\n"
+                                   "[3/14/2026 9:05:07 PM]Next>Restart\r\n");
+  log.Close();
+}
+
+TEST_F(LogFile, AnEntryIsSavedOnceAnySaveAfterItSucceeds) {
+  fs_.AddFile(kLog, kOld);
+  TJvLogFile log(fs_, clock_);
+  EXPECT_FALSE(log.AddedEntrySaved());
+  log.SetFileName(kLog);
+  log.SetAutoSave(true);
+  log.SetSizeLimit(1000);
+  // The size limit's save succeeds, the Add's own fails: the entry is in the file all the same.
+  fs_.Fail(FakeFileSystem::Op::MoveFileEx, win::kErrorSharingViolation, 1, 1);
+  EXPECT_THROW(log.Add("Nightly backup", "Power Off"), Exception);
+  EXPECT_TRUE(log.AddedEntrySaved());
+  EXPECT_EQ(fs_.Content(kLog),
+            std::string(kOld) + "[3/14/2026 9:05:07 PM]Nightly backup>Power Off\r\n");
+  log.SetActive(false);
+  log.Add(kStamp, "ignored", "x");
+  EXPECT_TRUE(log.AddedEntrySaved()) << "an inactive Add adds nothing";
+}
+
+// The file beside the log is gone after every failure, whether a call fails or raises.
+TEST_F(LogFile, TheFileBesideIsRemovedOnEveryFailure) {
+  using Op = FakeFileSystem::Op;
+  struct Row {
+    const char* name;
+    Op op;
+    bool raises;  // the call raises instead of failing
+  };
+  const Row rows[] = {
+      {"writing fails", Op::WriteFile, false},
+      {"writing raises", Op::WriteFile, true},
+      {"flushing fails", Op::FlushFileBuffers, false},
+      {"flushing raises", Op::FlushFileBuffers, true},
+      {"replacing fails", Op::MoveFileEx, false},
+      {"replacing raises", Op::MoveFileEx, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeFileSystem fs;
+    fs.AddFile(kLog, kOld);
+    TJvLogFile log(fs, clock_);
+    log.SetWriter(77);
+    log.Add(kStamp, "Nightly backup", "Power Off");
+    if (row.raises)
+      fs.Throw(row.op);
+    else
+      fs.Fail(row.op, win::kErrorWriteFault);
+    EXPECT_ANY_THROW(log.Save(kLog));
+    EXPECT_EQ(fs.Content(kLog), kOld);
+    EXPECT_FALSE(fs.Exists("C:\\Dormivo\\Log.dat.77.tmp"));
+    EXPECT_EQ(fs.OpenHandleCount(), 0u);
+  }
+}
+
+TEST_F(LogFile, EachWriterWritesThroughAFileOfItsOwn) {
+  fs_.AddFile(kLog, kOld);
+  std::vector<std::string> besides;
+  for (const uint32_t writer : {4242u, 4243u}) {
+    TJvLogFile log(fs_, clock_);
+    log.SetWriter(writer);
+    log.Add(kStamp, "t", "a");
+    fs_.ClearCalls();
+    log.Save(kLog);
+    const std::vector<std::string> moves = fs_.CallsOf("MoveFileExA");
+    ASSERT_EQ(moves.size(), 1u);
+    besides.push_back(moves[0]);
+  }
+  EXPECT_EQ(besides, (std::vector<std::string>{
+                         "MoveFileExA(C:\\Dormivo\\Log.dat.4242.tmp,C:\\Dormivo\\Log.dat,9)",
+                         "MoveFileExA(C:\\Dormivo\\Log.dat.4243.tmp,C:\\Dormivo\\Log.dat,9)"}));
+  EXPECT_FALSE(fs_.Exists("C:\\Dormivo\\Log.dat.4242.tmp"));
+  EXPECT_FALSE(fs_.Exists("C:\\Dormivo\\Log.dat.4243.tmp"));
+}
+
 }  // namespace
 }  // namespace dormivo

@@ -101,8 +101,9 @@ TEST(LogTurn, WaitsForTheLockAtMostTheBudgetAndAlwaysLetsItGo) {
     }
     EXPECT_EQ(raised, row.raises);
     EXPECT_EQ(sync.Elapsed(), row.waited);
-    EXPECT_EQ(sync.CallsOf("CreateMutexA"),
-              std::vector<std::string>{"CreateMutexA(0," + name + ")"});
+    EXPECT_EQ(
+        sync.CallsOf("CreateMutexExA"),
+        std::vector<std::string>{"CreateMutexExA(D:(A;;0x00100001;;;AU)," + name + ",0,0x100001)"});
     if (!row.failCreate) {
       EXPECT_EQ(sync.CallsOf("WaitForSingleObject"),
                 std::vector<std::string>{"WaitForSingleObject(0x500,3000)"});
@@ -184,6 +185,106 @@ TEST_F(SharingRetry, OtherFailuresAreNotTriedAgain) {
   EXPECT_EQ(retrying.GetLastError(), win::kErrorAccessDenied);
   EXPECT_TRUE(sync_.CallsOf("Sleep").empty());
   EXPECT_EQ(fs_.CallsOf("CreateFileA").size(), 1u);
+}
+
+TEST_F(SharingRetry, AReplaceOfAHeldLogIsTriedAgainWithinTheSameBound) {
+  struct Row {
+    const char* name;
+    uint32_t error;
+    int failures;    // -1: for as long as it is tried
+    uint32_t spent;  // of the bound before the replace
+    bool replaced;
+    size_t sleeps;
+  };
+  const Row rows[] = {
+      {"free at once", win::kErrorSharingViolation, 0, 0, true, 0},
+      {"held for three tries (sharing violation)", win::kErrorSharingViolation, 3, 0, true, 3},
+      {"held for three tries (access denied)", win::kErrorAccessDenied, 3, 0, true, 3},
+      {"held 2.9 s, after 0.1 s of the bound was spent", win::kErrorSharingViolation, 145, 100,
+       true, 145},
+      {"held past the bound", win::kErrorSharingViolation, -1, 0, false, 150},
+      {"held past what is left of the bound", win::kErrorAccessDenied, -1, 2990, false, 1},
+      {"another failure is not tried again", win::kErrorPathNotFound, 1, 0, false, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeFileSystem fs;
+    FakeSync sync;
+    fs.AddFile(kLog, "old");
+    fs.AddFile("C:\\Dormivo\\Log.dat.1.tmp", "new");
+    if (row.failures != 0)
+      fs.Fail(FakeFileSystem::Op::MoveFileEx, row.error, 0, row.failures);
+    const LogWaitBudget budget(sync, kLogWaitMs);
+    sync.Sleep(row.spent);
+    sync.ClearCalls();
+    SharingRetryFileSystem retrying(fs, sync, budget);
+    EXPECT_EQ(
+        retrying.MoveFileExA("C:\\Dormivo\\Log.dat.1.tmp", kLog, win::kMovefileReplaceExisting),
+        row.replaced);
+    EXPECT_EQ(fs.Content(kLog), row.replaced ? "new" : "old");
+    EXPECT_EQ(sync.CallsOf("Sleep").size(), row.sleeps);
+    if (!row.replaced)
+      EXPECT_EQ(retrying.GetLastError(), row.error);
+    EXPECT_LE(sync.Elapsed(), kLogWaitMs);
+  }
+}
+
+TEST(LogFileLock, IsHeldWithoutSharingAndGoesWithItsHandle) {
+  FakeFileSystem fs;
+  FakeSync sync;
+  fs.AddFolder("C:\\Dormivo");
+  const std::string lockFile = LogLockFileName(kLog);
+  EXPECT_EQ(lockFile, "C:\\Dormivo\\Log.dat.lock");
+  {
+    const LogWaitBudget budget(sync, kLogWaitMs);
+    const LogFileLock lock(fs, sync, kLog, budget);
+    EXPECT_TRUE(fs.Exists(lockFile));
+    EXPECT_EQ(fs.CreateFileA(lockFile, win::kGenericRead, 7, win::kOpenExisting, 0x80),
+              platform::kInvalidHandle)
+        << "no second holder";
+    EXPECT_EQ(fs.GetLastError(), win::kErrorSharingViolation);
+  }
+  EXPECT_FALSE(fs.Exists(lockFile)) << "deleted when closed";
+  EXPECT_EQ(fs.OpenHandleCount(), 0u);
+  EXPECT_EQ(sync.Elapsed(), 0u);
+}
+
+TEST(LogFileLock, WaitsForTheHolderWhileTheBoundLasts) {
+  struct Row {
+    const char* name;
+    uint32_t error;    // what the holder's file gives another opener
+    int releaseAfter;  // sleeps; -1: never
+    bool had;
+    uint32_t waited;
+  };
+  const Row rows[] = {
+      {"held by another executor for five tries", win::kErrorSharingViolation, 5, true, 100},
+      {"being deleted by the one before", win::kErrorAccessDenied, 2, true, 40},
+      {"held past the bound", win::kErrorSharingViolation, -1, false, 3000},
+      {"no way to make it", win::kErrorPathNotFound, -1, false, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeFileSystem fs;
+    FakeSync sync;
+    fs.AddFolder("C:\\Dormivo");
+    fs.Fail(FakeFileSystem::Op::CreateFile, row.error, 0,
+            row.releaseAfter < 0 ? -1 : row.releaseAfter);
+    const LogWaitBudget budget(sync, kLogWaitMs);
+    bool had = false;
+    try {
+      const LogFileLock lock(fs, sync, kLog, budget);
+      had = fs.Exists(LogLockFileName(kLog));
+    } catch (const Exception& e) {
+      EXPECT_EQ(
+          std::string(e.what()).rfind("Cannot create file \"C:\\Dormivo\\Log.dat.lock\". ", 0), 0u)
+          << e.what();
+    }
+    EXPECT_EQ(had, row.had);
+    EXPECT_EQ(sync.Elapsed(), row.waited);
+    EXPECT_FALSE(fs.Exists(LogLockFileName(kLog)));
+    EXPECT_EQ(fs.OpenHandleCount(), 0u);
+  }
 }
 
 }  // namespace
