@@ -39,8 +39,8 @@ int32_t TApplication::Run() {
   try {
     cpuUsage_.Initialize(platform_.power);
   } catch (const RuntimeFailure& failure) {
-    platform_.ui.MessageBoxA(0, RuntimeErrorMessage(kAbandonedExitCode, failure.Address()), "Error",
-                             win::kMbOk);
+    ShowMessageBox(0, RuntimeErrorMessage(kAbandonedExitCode, failure.Address()), "Error",
+                   win::kMbOk);
     platform_.process.ExitProcess(kAbandonedExitCode);
     return static_cast<int32_t>(kAbandonedExitCode);
   }
@@ -74,9 +74,8 @@ int32_t TApplication::Run() {
     if (CountingDown())
       ShowException(message);
     else
-      platform_.ui.MessageBoxA(
-          0, ErrorReportText(message), title_,
-          win::kMbOk | win::kMbIconStop | win::kMbTopmost | win::kMbSetForeground);
+      ShowMessageBox(0, ErrorReportText(message), title_,
+                     win::kMbOk | win::kMbIconStop | win::kMbTopmost | win::kMbSetForeground);
   }
   if (halted_)
     return static_cast<int32_t>(haltCode_);
@@ -90,6 +89,24 @@ int32_t TApplication::Run() {
     return static_cast<int32_t>(haltCode_);
   Finalize();
   return 0;
+}
+
+int32_t TApplication::ShowMessageBox(platform::WindowHandle owner, const std::string& text,
+                                     const std::string& caption, uint32_t type) {
+  const platform::AnsiText& codePage = platform_.codePage;
+  std::u16string shown;
+  std::u16string wideText;
+  std::u16string wideCaption;
+  if (!form_ || form_->AppFolderName.empty() || form_->AppFolderInMessages.empty() ||
+      !codePage.MultiByteToWideChar(form_->AppFolderInMessages, &shown) ||
+      shown == form_->AppFolderName || !codePage.MultiByteToWideChar(text, &wideText) ||
+      !codePage.MultiByteToWideChar(caption, &wideCaption))
+    return platform_.ui.MessageBoxA(owner, text, caption, type);
+  for (size_t at = wideText.find(shown); at != std::u16string::npos;
+       at = wideText.find(shown, at + form_->AppFolderName.size())) {
+    wideText.replace(at, shown.size(), form_->AppFolderName);
+  }
+  return platform_.ui.MessageBoxW(owner, wideText, wideCaption, type);
 }
 
 bool TApplication::Whole(const FormWindows& windows) {
@@ -115,7 +132,7 @@ void TApplication::ShowException(const std::string& message) {
   // Owned by the form while it shows, so that the report stays above the topmost window.
   const platform::WindowHandle owner =
       form_ && platform_.ui.IsWindowVisible(formWindows_.form) ? formWindows_.form : handle_;
-  platform_.ui.MessageBoxA(owner, ErrorReportText(message), title_, win::kMbOk | win::kMbIconStop);
+  ShowMessageBox(owner, ErrorReportText(message), title_, win::kMbOk | win::kMbIconStop);
 }
 
 template <typename Handler>

@@ -72,6 +72,11 @@ class TApplication final : public EventSink, public FormOwner {
   // Runs an event handler; an exception that escapes it is reported and the program goes on.
   template <typename Handler>
   void Guarded(Handler handler);
+  // Shows a message box of the executor. Where the code page cannot write the real name of the
+  // executor's folder, the messages name it by its short name or with "?" for the letters it
+  // lacks; the box is then shown in UTF-16 with the real name in their place.
+  int32_t ShowMessageBox(platform::WindowHandle owner, const std::string& text,
+                         const std::string& caption, uint32_t type);
   // Whether every window of the form was made.
   static bool Whole(const FormWindows& windows);
   // Whether both timers of the countdown run.

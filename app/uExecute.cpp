@@ -121,16 +121,20 @@ void TfrmExecute::FormCreate() {
   // or not at all.
   const std::optional<std::string> module =
       ModulePathForAnsiCalls(context_.process, context_.codePage);
+  const std::u16string moduleName = context_.process.GetModuleFileNameW();
+  AppFolderName = moduleName.substr(0, moduleName.find_last_of(u"\\:") + 1);
   if (!module) {
     std::string shown;
-    context_.codePage.WideCharToMultiByte(context_.process.GetModuleFileNameW(), &shown);
+    context_.codePage.WideCharToMultiByte(moduleName, &shown);
     if (shown.empty())
       throw Exception("Cannot find the path of this program");
+    AppFolderInMessages = ExtractFilePath(shown, context_.codePage);
     throw Exception("Cannot use the folder of \"" + shown +
                     "\": its name has letters that the system's code page lacks, and it has no "
                     "short name without them");
   }
   AppFolder = AddTrailingBackslash(ExtractFilePath(*module, context_.codePage));
+  AppFolderInMessages = AppFolder;
   ActionIndex = ActionIndexFromArgument(ParamStr(1));
   TaskTitle = ParamStr(2);
   LoadSettings(AppFolder, context_.settings, context_.files, context_.codePage);

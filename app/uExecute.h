@@ -65,6 +65,12 @@ class TfrmExecute {
 
   // Run state.
   std::string AppFolder;
+  // The folder by its real name, as the system holds it (GetModuleFileNameW), with its trailing
+  // backslash; and the same folder as the code page writes it in messages: AppFolder, or where
+  // the folder has no usable name, the name with "?" for each letter the code page lacks. The two
+  // differ where the code page cannot write the real name.
+  std::u16string AppFolderName;
+  std::string AppFolderInMessages;
   int32_t ActionIndex = 0;
   int32_t SecondsLeft = 0;
   int32_t MinutesLeft = 0;

@@ -13,6 +13,19 @@ bool AnsiText::WideCharToMultiByte(const std::u16string& text, std::string* ansi
   return whole;
 }
 
+bool AnsiText::MultiByteToWideChar(const std::string& ansi, std::u16string* text) const {
+  text->clear();
+  for (const char c : ansi) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      text->clear();
+      return false;
+    }
+    text->push_back(static_cast<char16_t>(byte));
+  }
+  return true;
+}
+
 std::string AsciiText::CharUpperBuffA(std::string text) const {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z')

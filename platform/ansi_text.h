@@ -18,6 +18,10 @@ class AnsiText {
   // page lacks it, or the conversion failed. This one writes the characters up to U+007F as
   // themselves and every other one as "?", as a code page that holds only ASCII would.
   virtual bool WideCharToMultiByte(const std::u16string& text, std::string* ansi) const;
+  // The text read from the code page (MultiByteToWideChar with MB_ERR_INVALID_CHARS): true when
+  // every byte was read, false when one is no character of the code page or the conversion
+  // failed. This one reads the bytes up to 0x7F as themselves and fails on any other.
+  virtual bool MultiByteToWideChar(const std::string& ansi, std::u16string* text) const;
 };
 
 // A single-byte code page whose letters are those of ASCII: what the core falls back to, and what

@@ -64,6 +64,9 @@ class Ui {
 
   virtual int32_t MessageBoxA(WindowHandle owner, const std::string& text,
                               const std::string& caption, uint32_t type) = 0;
+  // The same box with text and caption in UTF-16, for names the code page cannot write.
+  virtual int32_t MessageBoxW(WindowHandle owner, const std::u16string& text,
+                              const std::u16string& caption, uint32_t type) = 0;
 
   // Accessibility, for a screen reader to hear what changes in a window without the focus.
   // Annotates a window's client object with a UI Automation live setting (IAccPropServices::

@@ -261,6 +261,12 @@ int32_t Win32Ui::MessageBoxA(platform::WindowHandle owner, const std::string& te
   return ::MessageBoxA(Hwnd(owner), text.c_str(), caption.c_str(), type);
 }
 
+int32_t Win32Ui::MessageBoxW(platform::WindowHandle owner, const std::u16string& text,
+                             const std::u16string& caption, uint32_t type) {
+  return ::MessageBoxW(Hwnd(owner), reinterpret_cast<const wchar_t*>(text.c_str()),
+                       reinterpret_cast<const wchar_t*>(caption.c_str()), type);
+}
+
 bool Win32Ui::SetLiveSetting(platform::WindowHandle window, int32_t liveSetting) {
   ClearLiveSetting();
   IAccPropServices* props = nullptr;

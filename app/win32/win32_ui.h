@@ -55,6 +55,8 @@ class Win32Ui final : public platform::Ui, public WindowFactory, private FormSur
   bool PlaySoundA(const char* sound, platform::Handle module, uint32_t flags) override;
   int32_t MessageBoxA(platform::WindowHandle owner, const std::string& text,
                       const std::string& caption, uint32_t type) override;
+  int32_t MessageBoxW(platform::WindowHandle owner, const std::u16string& text,
+                      const std::u16string& caption, uint32_t type) override;
   bool SetLiveSetting(platform::WindowHandle window, int32_t liveSetting) override;
   void NotifyWinEvent(uint32_t event, platform::WindowHandle window, int32_t objectId,
                       int32_t childId) override;

@@ -47,4 +47,23 @@ bool Win32AnsiText::WideCharToMultiByte(const std::u16string& text, std::string*
   return usedDefault == FALSE;
 }
 
+bool Win32AnsiText::MultiByteToWideChar(const std::string& ansi, std::u16string* text) const {
+  text->clear();
+  if (ansi.empty())
+    return true;
+  const int length = static_cast<int>(ansi.size());
+  const int size =
+      ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), length, nullptr, 0);
+  if (size <= 0)
+    return false;
+  text->resize(static_cast<size_t>(size));
+  const int written = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), length,
+                                            reinterpret_cast<wchar_t*>(text->data()), size);
+  if (written != size) {
+    text->clear();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace dormivo::platform

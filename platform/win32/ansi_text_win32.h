@@ -10,6 +10,7 @@ class Win32AnsiText final : public AnsiText {
   std::string CharUpperBuffA(std::string text) const override;
   bool IsDBCSLeadByte(unsigned char byte) const override;
   bool WideCharToMultiByte(const std::u16string& text, std::string* ansi) const override;
+  bool MultiByteToWideChar(const std::string& ansi, std::u16string* text) const override;
 };
 
 }  // namespace dormivo::platform

@@ -15,6 +15,37 @@ std::string RectText(const platform::Rect& r) {
          std::to_string(r.right) + "," + std::to_string(r.bottom) + "}";
 }
 
+// UTF-16 as UTF-8; an unpaired surrogate is written as U+FFFD.
+std::string Utf8(const std::u16string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void FakeUi::At(uint64_t time, FormEvent event) {
@@ -219,6 +250,17 @@ int32_t FakeUi::MessageBoxA(platform::WindowHandle owner, const std::string& tex
                             const std::string& caption, uint32_t type) {
   Record("MessageBoxA(" + Hex(owner) + "," + text + "," + caption + "," + Hex(type) + ")");
   messageBoxes_.push_back({owner, text, caption, type});
+  if (onMessageBox_)
+    onMessageBox_();
+  return win::kIdOk;
+}
+
+int32_t FakeUi::MessageBoxW(platform::WindowHandle owner, const std::u16string& text,
+                            const std::u16string& caption, uint32_t type) {
+  const std::string utf8Text = Utf8(text);
+  const std::string utf8Caption = Utf8(caption);
+  Record("MessageBoxW(" + Hex(owner) + "," + utf8Text + "," + utf8Caption + "," + Hex(type) + ")");
+  messageBoxes_.push_back({owner, utf8Text, utf8Caption, type, true});
   if (onMessageBox_)
     onMessageBox_();
   return win::kIdOk;

@@ -87,14 +87,16 @@ class FakeUi final : public platform::Ui, public WindowFactory {
   // Times at which each event was delivered.
   std::vector<uint64_t> Delivered(FormEvent event) const;
   // Each call like "ShowWindow(0x200,5)", "PlaySoundA(C:\\a.wav,0,0x20001)",
-  // "MessageBoxA(0x100,text,Notifier,0x10)".
+  // "MessageBoxA(0x100,text,Notifier,0x10)", "MessageBoxW(0,text in UTF-8,Notifier,0x10)".
   const std::vector<std::string>& Calls() const { return calls_; }
   std::vector<std::string> CallsOf(const std::string& name) const;
+  // A box shown with MessageBoxW has its text and caption here in UTF-8, and `wide` set.
   struct MessageBox {
     platform::WindowHandle owner;
     std::string text;
     std::string caption;
     uint32_t type;
+    bool wide = false;
   };
   const std::vector<MessageBox>& MessageBoxes() const { return messageBoxes_; }
   // Each accessibility event raised, with the virtual time and the text its window had then.
@@ -139,6 +141,8 @@ class FakeUi final : public platform::Ui, public WindowFactory {
   bool PlaySoundA(const char* sound, platform::Handle module, uint32_t flags) override;
   int32_t MessageBoxA(platform::WindowHandle owner, const std::string& text,
                       const std::string& caption, uint32_t type) override;
+  int32_t MessageBoxW(platform::WindowHandle owner, const std::u16string& text,
+                      const std::u16string& caption, uint32_t type) override;
   bool SetLiveSetting(platform::WindowHandle window, int32_t liveSetting) override;
   void NotifyWinEvent(uint32_t event, platform::WindowHandle window, int32_t objectId,
                       int32_t childId) override;

@@ -1114,12 +1114,14 @@ class NotifierInFolder {
   bool Ready() const { return ready_; }
 
   // Starts it with the arguments and waits for its end; its exit code, or STILL_ACTIVE.
-  DWORD Run(const std::string& arguments) {
+  DWORD Run(const std::string& arguments) { return Start(arguments) ? Wait() : STILL_ACTIVE; }
+  // Starts it with the arguments, through the host's shell; false when it could not be started.
+  bool Start(const std::string& arguments) {
     static constexpr char kTraced[] = "user32.LockWorkStation;GetShortPathNameW";
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\Debug", 0, nullptr, 0, KEY_SET_VALUE,
                         nullptr, &key, nullptr) != ERROR_SUCCESS) {
-      return STILL_ACTIVE;
+      return false;
     }
     RegSetValueExA(key, "RelayInclude", 0, REG_SZ, reinterpret_cast<const BYTE*>(kTraced),
                    sizeof kTraced);
@@ -1128,7 +1130,7 @@ class NotifierInFolder {
     const DWORD length = GetEnvironmentVariableA("WINELOADER", loader, sizeof loader);
     const std::string apps = UnixPath("C:\\app");
     if (length == 0 || length >= sizeof loader || apps.empty())
-      return STILL_ACTIVE;
+      return false;
     std::string command = "Z:\\bin\\sh -c \"cd '" + apps +
                           "' && cd ./*/ && LC_ALL=en_US.UTF-8 WINEDEBUG=+relay '" + loader +
                           "' ./Notifier.exe " + arguments +
@@ -1139,16 +1141,21 @@ class NotifierInFolder {
     started_ = GetTickCount();
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &shell)) {
-      return STILL_ACTIVE;
+      return false;
     }
     CloseHandle(shell.hProcess);
     CloseHandle(shell.hThread);
+    return true;
+  }
+  // Waits up to 30 s for the end of the run Start began; its exit code, or STILL_ACTIVE.
+  DWORD Wait() {
     if (!WaitFor([this] { return !Read(L"code.txt").empty(); }, 30000))
       return STILL_ACTIVE;
     took_ = GetTickCount() - started_;
     return static_cast<DWORD>(std::stoul("0" + Read(L"code.txt")));
   }
   DWORD Took() const { return took_; }
+  const std::wstring& Folder() const { return folder_; }
   std::string Read(const std::wstring& name) const {
     HANDLE file = CreateFileW((folder_ + name).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -1229,6 +1236,59 @@ TEST(NotifierOnWine, InAFolderNamedInGreekChineseOrAccentedLatinItReadsItsSettin
     EXPECT_EQ(notifier.TracedCalls("GetShortPathNameW") > 0, row.outsideTheCodePage)
         << "the short name only where the name has letters outside the code page";
   }
+}
+
+// Collects the text of a static control with text, read in UTF-16 (GetWindowTextW).
+BOOL CALLBACK FindStaticTextW(HWND child, LPARAM param) {
+  wchar_t name[32] = {};
+  GetClassNameW(child, name, 32);
+  wchar_t text[1024] = {};
+  GetWindowTextW(child, text, 1024);
+  if (std::wstring(name) == L"Static" && text[0] != L'\0')
+    *reinterpret_cast<std::wstring*>(param) = text;
+  return TRUE;
+}
+
+// The folder's Greek name is outside the code page 1252, so the executor reads its settings by the
+// short name (____~XXX); its report names the folder by the real name all the same.
+TEST(NotifierOnWine, TheReportOfUnreadableSettingsInAGreekFolderNamesItByItsRealName) {
+  const std::wstring greek = L"\u03A9\u03BC\u03AD\u03B3\u03B1";
+  NotifierInFolder notifier(greek);
+  ASSERT_TRUE(notifier.Ready());
+  ASSERT_EQ(winetest::FolderEntries("C:\\app\\").size(), 1u) << "C:\\app holds only it";
+  // Held open for writing, by this process: the executor cannot read it.
+  struct Held {
+    HANDLE file;
+    ~Held() {
+      if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    }
+  } held{CreateFileW((notifier.Folder() + L"Settings.dat").c_str(), GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr)};
+  ASSERT_NE(held.file, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(notifier.Start("5 t -c"));
+  HWND box = nullptr;
+  for (int i = 0; i < 1000 && !box; ++i) {
+    box = FindTopLevel(0, "#32770", "Notifier");
+    if (!box)
+      Sleep(20);
+  }
+  ASSERT_NE(box, nullptr) << "no error report";
+  std::wstring text;
+  EnumChildWindows(box, FindStaticTextW, reinterpret_cast<LPARAM>(&text));
+  std::wstring reason;
+  for (const char c : SystemText(ERROR_SHARING_VIOLATION))
+    reason.push_back(static_cast<unsigned char>(c));
+  EXPECT_EQ(text, L"Cannot open file \"C:\\app\\" + greek + L"\\Settings.dat\". " + reason + L".");
+  EXPECT_EQ(text.find(L'~'), std::wstring::npos) << "no short name in the report";
+  wchar_t caption[64] = {};
+  GetWindowTextW(box, caption, 64);
+  EXPECT_EQ(std::wstring(caption), L"Notifier");
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0, SMTO_NORMAL, 5000, &result);
+  EXPECT_EQ(notifier.Wait(), 217u);
+  EXPECT_EQ(notifier.Read(L"Log.dat"), "") << "nothing logged";
 }
 
 // The user's real recycle bin, read through the host's shell: its path (under the home folder

@@ -275,6 +275,28 @@ class Latin1Text final : public platform::AnsiText {
   }
 };
 
+TEST(AnsiText, TheDefaultCodePageReadsTheBytesOfASCIIAndRefusesAnyOther) {
+  struct Row {
+    std::string ansi;
+    bool read;
+    std::u16string text;
+  };
+  const Row rows[] = {
+      {"", true, u""},
+      {"C:\\app\\?????\\Notifier.exe", true, u"C:\\app\\?????\\Notifier.exe"},
+      {std::string("\x7F\x01", 2), true, u"\u007F\u0001"},
+      {"Caf\xE9", false, u""},
+      {"\x80", false, u""},
+  };
+  const platform::AsciiText ascii;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.ansi);
+    std::u16string text = u"left over";
+    EXPECT_EQ(ascii.MultiByteToWideChar(row.ansi, &text), row.read);
+    EXPECT_EQ(text, row.text);
+  }
+}
+
 TEST(ModulePathForAnsiCalls, TakesTheNameWhereItConvertsAndElseTheShortNameWhereThatDoes) {
   const Latin1Text latin1;
   const platform::AsciiText ascii;

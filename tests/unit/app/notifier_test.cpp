@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -748,14 +750,78 @@ TEST(Notifier, AFolderWithoutAUsableNameIsReportedAndEndsWith217) {
   run.process.moduleWide = u"C:\\app\\\u03A9\u03BC\u03AD\u03B3\u03B1\\Notifier.exe";
   EXPECT_EQ(run.Start(), 217);
   ASSERT_EQ(run.ui.MessageBoxes().size(), 1u);
+  // The box names the folder by its real name, not by the "?" the code page writes for it.
+  EXPECT_TRUE(run.ui.MessageBoxes()[0].wide);
   EXPECT_EQ(run.ui.MessageBoxes()[0].text,
-            "Cannot use the folder of \"C:\\app\\?????\\Notifier.exe\": its name has letters "
-            "that the system's code page lacks, and it has no short name without them.");
+            "Cannot use the folder of \"C:\\app\\\u03A9\u03BC\u03AD\u03B3\u03B1\\Notifier.exe\": "
+            "its name has letters that the system's code page lacks, and it has no short name "
+            "without them.");
   EXPECT_EQ(run.ui.MessageBoxes()[0].caption, "Notifier");
   EXPECT_EQ(run.process.ExitCode(), 217u);
   EXPECT_TRUE(run.ui.CallsOf("SetTimer").empty());
   EXPECT_TRUE(run.steps.Calls().empty()) << "nothing cleaned, logged or performed";
   EXPECT_EQ(run.app.Settings().NotifyTimer, 0) << "no run on default settings";
+}
+
+TEST(Notifier, MessagesNameTheFolderByItsRealName) {
+  // The fake code page holds only ASCII: Greek and Chinese names are outside it.
+  const std::u16string greek = u"C:\\app\\\u03A9\u03BC\u03AD\u03B3\u03B1\\Notifier.exe";
+  const std::u16string chinese = u"C:\\app\\\u4EFB\u52A1\\Notifier.exe";
+  struct Row {
+    const char* name;
+    std::optional<std::u16string> module;  // unset: C:\Dormivo\Notifier.exe
+    std::map<std::u16string, std::u16string> shortPaths;
+    bool failShortPath;
+    std::string folderForCalls;  // where the ANSI calls look for the settings, "" for nowhere
+    bool wide;
+    std::string text;  // UTF-8 where wide
+  };
+  const std::string unreadable = "Cannot open file \"";
+  const Row rows[] = {
+      {"a folder within the code page: the box as the code page writes it",
+       std::nullopt,
+       {},
+       false,
+       kFolder,
+       false,
+       unreadable + "C:\\Dormivo\\Settings.dat\". Access is denied."},
+      {"a Greek folder by its short name: the box names the Greek folder",
+       greek,
+       {{greek, u"C:\\app\\____~WI4\\NOTIFIER.EXE"}},
+       false,
+       "C:\\app\\____~WI4\\",
+       true,
+       unreadable + "C:\\app\\\u03A9\u03BC\u03AD\u03B3\u03B1\\Settings.dat\". Access is denied."},
+      {"a Chinese folder without a short name: the box names the Chinese folder",
+       chinese,
+       {},
+       true,
+       "",
+       true,
+       "Cannot use the folder of \"C:\\app\\\u4EFB\u52A1\\Notifier.exe\": its name has letters "
+       "that the system's code page lacks, and it has no short name without them."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Process run("6 t", {"NotifyTimer=2"});
+    run.process.moduleWide = row.module;
+    run.process.shortPaths = row.shortPaths;
+    run.process.failShortPath = row.failShortPath;
+    if (!row.folderForCalls.empty()) {
+      run.files.AddFolder(row.folderForCalls.substr(0, row.folderForCalls.size() - 1));
+      run.files.AddFile(row.folderForCalls + "Settings.dat", SettingsFile({"NotifyTimer=2"}));
+      run.files.DenyAccess(row.folderForCalls + "Settings.dat");
+    }
+    EXPECT_EQ(run.Start(), 217);
+    ASSERT_EQ(run.ui.MessageBoxes().size(), 1u);
+    const fakes::FakeUi::MessageBox& box = run.ui.MessageBoxes()[0];
+    EXPECT_EQ(box.wide, row.wide);
+    EXPECT_EQ(box.text, row.text);
+    EXPECT_EQ(box.caption, "Notifier");
+    EXPECT_EQ(box.owner, 0u);
+    EXPECT_EQ(box.type, win::kMbOk | win::kMbIconStop | win::kMbTopmost | win::kMbSetForeground);
+    EXPECT_EQ(run.ui.CallsOf(row.wide ? "MessageBoxA" : "MessageBoxW").size(), 0u);
+  }
 }
 
 }  // namespace
