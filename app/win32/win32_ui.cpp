@@ -7,9 +7,13 @@
 #include "app/form_design.h"
 #include "platform/win32/dpi_win32.h"
 #include "platform/win32/system_library.h"
+#include "platform/win_constants.h"
 
 namespace dormivo::win32app {
 namespace {
+
+// The executor raises a timer's delay below the system's shortest to it, as SetTimer does.
+static_assert(win::kUserTimerMinimum == USER_TIMER_MINIMUM);
 
 HWND Hwnd(platform::WindowHandle handle) {
   return reinterpret_cast<HWND>(handle);
