@@ -59,9 +59,9 @@ int32_t TApplication::Run() {
   formWindows_ = platform_.windows.CreateFormWindows(handle_);
   if (!Whole(formWindows_))
     return Abandon();
-  context_ =
-      std::make_unique<FormContext>(FormContext{platform_.ui, platform_.process, platform_.files,
-                                                platform_.codePage, settings_, steps_, *this});
+  context_ = std::make_unique<FormContext>(FormContext{platform_.ui, timers_, platform_.process,
+                                                       platform_.files, platform_.codePage,
+                                                       settings_, steps_, *this});
   form_ = std::make_unique<TfrmExecute>(*context_, formWindows_);
   try {
     form_->FormCreate();
@@ -148,14 +148,19 @@ void TApplication::Dispatch(FormEvent event) {
   if (!form_ || finalized_)
     return;
   switch (event) {
+    // Each timer is set for its next tick before its handler runs; a tick of a timer stopped
+    // after its message was queued is not handled.
     case FormEvent::TimerEvent:
-      Guarded([this] { form_->TimerEventTimer(); });
+      if (form_->TimerEvent.Fired())
+        Guarded([this] { form_->TimerEventTimer(); });
       break;
     case FormEvent::TimerTer:
-      Guarded([this] { form_->TimerTerTimer(); });
+      if (form_->TimerTer.Fired())
+        Guarded([this] { form_->TimerTerTimer(); });
       break;
     case FormEvent::TimerButtons:
-      Guarded([this] { form_->TimerButtonsTimer(); });
+      if (form_->TimerButtons.Fired())
+        Guarded([this] { form_->TimerButtonsTimer(); });
       break;
     case FormEvent::ActivateClick:
       Guarded([this] { form_->btnActivateClick(); });

@@ -11,6 +11,7 @@
 #include "app/cpu_usage.h"
 #include "app/execution_steps.h"
 #include "app/form_windows.h"
+#include "app/tick_timers.h"
 #include "app/uExecute.h"
 #include "platform/ansi_text.h"
 #include "platform/file_system.h"
@@ -91,6 +92,7 @@ class TApplication final : public EventSink, public FormOwner {
   NotifierPlatform& platform_;
   ExecutionSteps& steps_;
   ExecutorSettings settings_;
+  TickTimers timers_{platform_.ui};
   CpuUsageUnit cpuUsage_;
   std::string title_;
   uint32_t platformFamily_ = 0;

@@ -43,10 +43,10 @@ void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_)
     return;
   if (enabled) {
-    enabled_ = ui_.SetTimer(window_, id_, interval_) != 0;
+    enabled_ = timers_.SetTimer(window_, id_, interval_) != 0;
   } else {
     enabled_ = false;
-    ui_.KillTimer(window_, id_);
+    timers_.KillTimer(window_, id_);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/tick_timers.h"
 #include "platform/ui.h"
 
 namespace dormivo {
@@ -53,17 +54,20 @@ class TProgressBar {
   int32_t max_;
 };
 
-// A timer delivering WM_TIMER with its id to the form's window while enabled. A timer the system
-// cannot make (SetTimer fails) stays disabled.
+// A timer delivering WM_TIMER with its id to the form's window while enabled, its ticks kept on a
+// monotonic deadline. A timer the system cannot make (SetTimer fails) stays disabled.
 class TTimer {
  public:
-  TTimer(platform::Ui& ui, platform::WindowHandle window, uintptr_t id, uint32_t interval)
-      : ui_(ui), window_(window), id_(id), interval_(interval) {}
+  TTimer(TickTimers& timers, platform::WindowHandle window, uintptr_t id, uint32_t interval)
+      : timers_(timers), window_(window), id_(id), interval_(interval) {}
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
+  // A WM_TIMER of this timer arrived: plans the next tick and answers whether this one is to be
+  // handled (not when the timer was stopped after the message was queued).
+  bool Fired() { return timers_.Fired(window_, id_); }
 
  private:
-  platform::Ui& ui_;
+  TickTimers& timers_;
   platform::WindowHandle window_;
   uintptr_t id_;
   uint32_t interval_;

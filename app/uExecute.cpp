@@ -56,9 +56,9 @@ std::optional<std::string> ModulePathForAnsiCalls(platform::ProcessApi& process,
 TfrmExecute::TfrmExecute(FormContext& context, const FormWindows& windows)
     : lbNotifier(context.ui, windows.lbNotifier),
       ProgressM(context.ui, windows.progressM, 0, design::kProgressDesignMax),
-      TimerEvent(context.ui, windows.form, design::kTimerEventId, design::kTimerEventInterval),
-      TimerTer(context.ui, windows.form, design::kTimerTerId, design::kTimerTerInterval),
-      TimerButtons(context.ui, windows.form, design::kTimerButtonsId, design::kButtonsHeldMs),
+      TimerEvent(context.timers, windows.form, design::kTimerEventId, design::kTimerEventInterval),
+      TimerTer(context.timers, windows.form, design::kTimerTerId, design::kTimerTerInterval),
+      TimerButtons(context.timers, windows.form, design::kTimerButtonsId, design::kButtonsHeldMs),
       WavPlayer(context.ui),
       context_(context),
       windows_(windows) {}

@@ -34,6 +34,7 @@ class FormOwner {
 // Everything the form reaches outside itself.
 struct FormContext {
   platform::Ui& ui;
+  TickTimers& timers;  // the form's timers, kept on a monotonic deadline
   platform::ProcessApi& process;
   platform::FileSystem& files;
   const platform::AnsiText& codePage;

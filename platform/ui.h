@@ -47,6 +47,11 @@ class Ui {
   virtual uint32_t GetDpiForWindow(WindowHandle window) = 0;
   // Milliseconds since the system started (GetTickCount64): a clock that never goes back.
   virtual uint64_t GetTickCount64() = 0;
+  // The performance counter (QueryPerformanceCounter) and its counts per second
+  // (QueryPerformanceFrequency): a monotonic clock finer than GetTickCount64's, whose frequency
+  // does not change while the system runs.
+  virtual bool QueryPerformanceCounter(int64_t* count) = 0;
+  virtual bool QueryPerformanceFrequency(int64_t* frequency) = 0;
 
   // Confines the cursor to the rectangle; nullptr releases it.
   virtual bool ClipCursor(const Rect* rect) = 0;
@@ -54,8 +59,8 @@ class Ui {
   virtual bool GetClipCursor(Rect* rect) = 0;
 
   // A WM_TIMER of the given id for the window every `elapse` ms; setting an existing id again
-  // restarts it. The real layer keeps each timer's ticks on a monotonic deadline, so that they
-  // do not drift.
+  // restarts it. The executor sets each of its timers again at every tick, for the delay until its
+  // next tick on the performance counter, so that the ticks do not drift.
   virtual uintptr_t SetTimer(WindowHandle window, uintptr_t id, uint32_t elapse) = 0;
   virtual bool KillTimer(WindowHandle window, uintptr_t id) = 0;
 

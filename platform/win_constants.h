@@ -189,6 +189,9 @@ inline constexpr int32_t kLiveSettingAssertive = 2;
 inline constexpr int32_t kNotificationKindOther = 4;
 inline constexpr int32_t kNotificationProcessingImportantMostRecent = 1;
 
+// The shortest delay SetTimer takes (USER_TIMER_MINIMUM); a shorter one is raised to it.
+inline constexpr uint32_t kUserTimerMinimum = 0x0000000A;
+
 // MessageBoxA types and results.
 inline constexpr uint32_t kMbOk = 0x0;
 inline constexpr uint32_t kMbIconStop = 0x10;

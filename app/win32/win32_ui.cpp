@@ -7,9 +7,13 @@
 #include "app/form_design.h"
 #include "platform/win32/dpi_win32.h"
 #include "platform/win32/system_library.h"
+#include "platform/win_constants.h"
 
 namespace dormivo::win32app {
 namespace {
+
+// The executor raises a timer's delay below the system's shortest to it, as SetTimer does.
+static_assert(win::kUserTimerMinimum == USER_TIMER_MINIMUM);
 
 HWND Hwnd(platform::WindowHandle handle) {
   return reinterpret_cast<HWND>(handle);
@@ -102,7 +106,6 @@ void Attach(HWND window, LPARAM lParam) {
 }  // namespace
 
 Win32Ui::Win32Ui(HINSTANCE instance) : instance_(instance) {
-  QueryPerformanceFrequency(&frequency_);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   // The per-monitor DPI calls exist from Windows 10 on; user32 is loaded already.
@@ -142,14 +145,6 @@ Win32Ui::~Win32Ui() {
     DeleteObject(frameBrush_);
   if (panelBrush_)
     DeleteObject(panelBrush_);
-}
-
-uint64_t Win32Ui::NowMs() const {
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  const auto ticks = static_cast<uint64_t>(counter.QuadPart);
-  const auto perSecond = static_cast<uint64_t>(frequency_.QuadPart);
-  return ticks / perSecond * 1000 + ticks % perSecond * 1000 / perSecond;
 }
 
 // --- platform::Ui
@@ -215,6 +210,22 @@ uint64_t Win32Ui::GetTickCount64() {
   return ::GetTickCount64();
 }
 
+bool Win32Ui::QueryPerformanceCounter(int64_t* count) {
+  LARGE_INTEGER counter;
+  if (!::QueryPerformanceCounter(&counter))
+    return false;
+  *count = counter.QuadPart;
+  return true;
+}
+
+bool Win32Ui::QueryPerformanceFrequency(int64_t* frequency) {
+  LARGE_INTEGER perSecond;
+  if (!::QueryPerformanceFrequency(&perSecond))
+    return false;
+  *frequency = perSecond.QuadPart;
+  return true;
+}
+
 bool Win32Ui::ClipCursor(const platform::Rect* rect) {
   if (!rect)
     return ::ClipCursor(nullptr) != FALSE;
@@ -231,15 +242,10 @@ bool Win32Ui::GetClipCursor(platform::Rect* rect) {
 }
 
 uintptr_t Win32Ui::SetTimer(platform::WindowHandle window, uintptr_t id, uint32_t elapse) {
-  const uint32_t delay = schedules_[id].Start(NowMs(), elapse);
-  const UINT_PTR timer = ::SetTimer(Hwnd(window), id, delay, nullptr);
-  if (timer == 0)
-    schedules_.erase(id);
-  return timer;
+  return ::SetTimer(Hwnd(window), id, elapse, nullptr);
 }
 
 bool Win32Ui::KillTimer(platform::WindowHandle window, uintptr_t id) {
-  schedules_.erase(id);
   return ::KillTimer(Hwnd(window), id) != FALSE;
 }
 
@@ -524,16 +530,6 @@ void Win32Ui::Deliver(FormEvent event) {
   }
 }
 
-void Win32Ui::OnTimer(HWND window, UINT_PTR id) {
-  auto schedule = schedules_.find(id);
-  if (schedule == schedules_.end())
-    return;  // a message that was already queued when the timer was stopped
-  // Plan the next tick from this tick's due time, so that late handling does not add up.
-  const uint32_t delay = schedule->second.Fired(NowMs());
-  ::SetTimer(window, id, delay < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : delay, nullptr);
-  Deliver(TimerEventOf(id));
-}
-
 void Win32Ui::PaintFrame(HWND window, HDC dc) {
   RECT client{};
   GetClientRect(window, &client);
@@ -619,7 +615,8 @@ LRESULT Win32Ui::HandleApplication(HWND window, UINT message, WPARAM wParam, LPA
 LRESULT Win32Ui::HandleForm(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_TIMER:
-      OnTimer(window, wParam);
+      // The executor sets the timer again for its next tick and handles this one.
+      Deliver(TimerEventOf(wParam));
       return 0;
     case WM_COMMAND: {
       FormEvent event;

@@ -1,5 +1,5 @@
 // The executor's windows on Windows: the hidden application window, the notifier form with its
-// controls, the form's message timers kept on a monotonic deadline, the cursor confinement, the
+// controls, the form's message timers and the performance counter, the cursor confinement, the
 // sound and the message loop. The layer translates: it reports to the warning window's core unit
 // (app/warning_window.h) what Windows tells it (the form shown or hidden, activated by a click or
 // not, a key, a system command, a close, a DPI change with the suggested rectangle) and carries
@@ -14,11 +14,8 @@
 
 #include <oleacc.h>
 
-#include <map>
-
 #include "app/form_layout.h"
 #include "app/form_windows.h"
-#include "app/tick_schedule.h"
 #include "app/warning_colours.h"
 #include "app/warning_window.h"
 #include "platform/ui.h"
@@ -48,6 +45,8 @@ class Win32Ui final : public platform::Ui, public WindowFactory, private FormSur
   bool IsChild(platform::WindowHandle parent, platform::WindowHandle window) override;
   uint32_t GetDpiForWindow(platform::WindowHandle window) override;
   uint64_t GetTickCount64() override;
+  bool QueryPerformanceCounter(int64_t* count) override;
+  bool QueryPerformanceFrequency(int64_t* frequency) override;
   bool ClipCursor(const platform::Rect* rect) override;
   bool GetClipCursor(platform::Rect* rect) override;
   uintptr_t SetTimer(platform::WindowHandle window, uintptr_t id, uint32_t elapse) override;
@@ -80,7 +79,6 @@ class Win32Ui final : public platform::Ui, public WindowFactory, private FormSur
   LRESULT HandleForm(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // Hands one event to the executor; nothing escapes into the system's window code.
   void Deliver(FormEvent event);
-  void OnTimer(HWND window, UINT_PTR id);
   void PaintFrame(HWND window, HDC dc);
   // Reads the system's button colours and its high-contrast flag and chooses the form's colours
   // from them.
@@ -101,8 +99,6 @@ class Win32Ui final : public platform::Ui, public WindowFactory, private FormSur
   // Whether a message is a key for the form or one of its controls that the warning window's
   // unit holds back.
   bool KeyHeldBack(const MSG& msg);
-  // Milliseconds of the monotonic performance counter, for the timers' deadlines.
-  uint64_t NowMs() const;
   // Dispatches one message, letting the form handle its keyboard navigation and mnemonics.
   void Dispatch(MSG& msg);
 
@@ -141,8 +137,6 @@ class Win32Ui final : public platform::Ui, public WindowFactory, private FormSur
   using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   GetDpiForMonitorFunction getDpiForMonitor_ = nullptr;
   bool shcoreLooked_ = false;
-  LARGE_INTEGER frequency_{};
-  std::map<UINT_PTR, TickSchedule> schedules_;
 };
 
 }  // namespace dormivo::win32app

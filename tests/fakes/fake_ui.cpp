@@ -226,12 +226,29 @@ bool FakeUi::ClipCursor(const platform::Rect* rect) {
   return true;
 }
 
+bool FakeUi::QueryPerformanceCounter(int64_t* count) {
+  *count =
+      static_cast<int64_t>(counterAt0 + now_ * static_cast<uint64_t>(performanceFrequency) / 1000);
+  return true;
+}
+
+bool FakeUi::QueryPerformanceFrequency(int64_t* frequency) {
+  if (performanceFrequency <= 0)
+    return false;
+  *frequency = performanceFrequency;
+  return true;
+}
+
 uintptr_t FakeUi::SetTimer(platform::WindowHandle window, uintptr_t id, uint32_t elapse) {
   Record("SetTimer(" + Hex(window) + "," + std::to_string(id) + "," + std::to_string(elapse) + ")");
   Live(window);
   if (std::find(failingTimers.begin(), failingTimers.end(), id) != failingTimers.end())
     return 0;
-  timers_[id] = Timer{window, elapse, now_ + elapse, timerOrder_++};
+  // A timer set again keeps its place among the timers due at the same moment, as the system
+  // changes its entry in place.
+  auto existing = timers_.find(id);
+  const uint64_t order = existing != timers_.end() ? existing->second.order : timerOrder_++;
+  timers_[id] = Timer{window, elapse, now_ + elapse, order};
   return id;
 }
 

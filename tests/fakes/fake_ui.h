@@ -64,6 +64,11 @@ class FakeUi final : public platform::Ui, public WindowFactory {
   void OnSetWindowPos(std::function<void()> handler) { onSetWindowPos_ = std::move(handler); }
   // Moves the virtual clock on (outside the message loop).
   void Advance(uint64_t ms) { now_ += ms; }
+  // The performance counter runs with the virtual clock: it reads counterAt0 at 0 ms and counts
+  // performanceFrequency a second (10 MHz, as on Windows 10, by default). A frequency of 0 makes
+  // QueryPerformanceFrequency fail.
+  uint64_t counterAt0 = 0;
+  int64_t performanceFrequency = 10'000'000;
   // What GetDpiForWindow answers for every window: 0, a system without the call, by default.
   uint32_t windowDpi = 0;
   // The timer ids SetTimer fails for (returning 0), as on a system out of timers.
@@ -134,6 +139,8 @@ class FakeUi final : public platform::Ui, public WindowFactory {
   bool IsChild(platform::WindowHandle parent, platform::WindowHandle window) override;
   uint32_t GetDpiForWindow(platform::WindowHandle window) override;
   uint64_t GetTickCount64() override { return now_; }
+  bool QueryPerformanceCounter(int64_t* count) override;
+  bool QueryPerformanceFrequency(int64_t* frequency) override;
   bool ClipCursor(const platform::Rect* rect) override;
   bool GetClipCursor(platform::Rect* rect) override;
   uintptr_t SetTimer(platform::WindowHandle window, uintptr_t id, uint32_t elapse) override;

@@ -40,7 +40,8 @@ struct FormFixture {
   ExecutorSettings settings;
   fakes::FakeExecutionSteps steps;
   RecordingOwner owner;
-  FormContext context{ui, process, files, codePage, settings, steps, owner};
+  TickTimers timers{ui};
+  FormContext context{ui, timers, process, files, codePage, settings, steps, owner};
   std::unique_ptr<TfrmExecute> form;
 
   FormFixture(const std::string& modulePath, const std::string& arguments,

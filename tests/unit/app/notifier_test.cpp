@@ -450,10 +450,12 @@ TEST(Notifier, TheButtonsAreDisabledBeforeTheWarningShowsAndEnabledASecondLater)
       guard.push_back(call);
     }
   }
-  const std::vector<std::string> oneWarning = {
-      "EnableWindow(0x150,0)",  "EnableWindow(0x160,0)", "EnableWindow(0x170,0)",
-      "SetTimer(0x110,3,1000)", "ShowWindow(0x110,4)",   "KillTimer(0x110,3)",
-      "EnableWindow(0x150,1)",  "EnableWindow(0x160,1)", "EnableWindow(0x170,1)"};
+  // The second's timer is set again for its next tick before its handler stops it.
+  const std::vector<std::string> oneWarning = {"EnableWindow(0x150,0)", "EnableWindow(0x160,0)",
+                                               "EnableWindow(0x170,0)", "SetTimer(0x110,3,1000)",
+                                               "ShowWindow(0x110,4)",   "SetTimer(0x110,3,1000)",
+                                               "KillTimer(0x110,3)",    "EnableWindow(0x150,1)",
+                                               "EnableWindow(0x160,1)", "EnableWindow(0x170,1)"};
   std::vector<std::string> expected = oneWarning;
   expected.push_back("ShowWindow(0x110,0)");  // Delay
   expected.insert(expected.end(), oneWarning.begin(), oneWarning.end());
@@ -464,6 +466,19 @@ TEST(Notifier, TheButtonsAreDisabledBeforeTheWarningShowsAndEnabledASecondLater)
   std::vector<int32_t> positions;
   for (const auto& tick : run.ui.Ticks()) positions.push_back(tick.position);
   EXPECT_EQ(positions, (std::vector<int32_t>{599, 598, 599, 598}));
+}
+
+TEST(Notifier, ATickOfAStoppedTimerIsNotHandled) {
+  // A WM_TIMER still queued when its timer was stopped: here the buttons' timer of a run that
+  // shows no warning, whose handler would enable the buttons.
+  Process run("5 t", {});
+  run.ui.At(2500, FormEvent::TimerButtons);
+  EXPECT_EQ(run.Start(), 0);
+  EXPECT_EQ(run.ui.Delivered(FormEvent::TimerButtons), std::vector<uint64_t>{2500});
+  EXPECT_TRUE(run.ui.CallsOf("EnableWindow").empty());
+  for (const std::string& call : run.ui.CallsOf("SetTimer"))
+    EXPECT_EQ(call.find("SetTimer(0x110,3,"), std::string::npos) << call;
+  EXPECT_EQ(run.ui.Ticks().size(), 10u) << "the countdown went on";
 }
 
 TEST(Notifier, CancelEndsWithoutCleaningLoggingOrActing) {
