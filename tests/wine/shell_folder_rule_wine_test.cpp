@@ -3,7 +3,9 @@
 // running program's folder, the current folder) stop the walk in this process, and Notifier.exe,
 // started as the scheduler starts it, leaves every file outside the registered folder in place.
 // The files that must survive lie on a drive of their own: a drive letter the test links to a
-// scratch folder, so that a walk that went wrong could reach nothing else.
+// scratch folder, so that a walk that went wrong could reach nothing else. Values naming the drive
+// root C:, the profile and the Windows folder go to Notifier.exe only in a throwaway Wine prefix
+// of the test's own.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -408,6 +410,64 @@ TEST(ShellFolderRuleOnWindows, NotifierLeavesEveryFileOutsideTheRegisteredFolder
     EXPECT_EQ(notifier.Folder().ReadFile("notes.txt"), "mine");
     EXPECT_TRUE(Exists(app + "\\Notifier.exe"));
     // The log line was written and the action performed after the stage.
+    EXPECT_TRUE(std::regex_match(notifier.Folder().ReadFile("Log.dat"),
+                                 std::regex("\\[[^\\]\\r\\n]+\\]Cleaned>Lock Work Station\r\n")))
+        << notifier.Folder().ReadFile("Log.dat");
+    EXPECT_EQ(notifier.TracedCalls("user32.LockWorkStation"), 1);
+  }
+}
+
+// Notifier.exe itself with Recent and Templates naming the drive root C:, the current folder as
+// ".", the user's profile and the Windows folder: the folders of the Wine prefix the test runs
+// in. Were the rule broken, these runs would empty that prefix, so the test runs only in a
+// throwaway prefix of its own (tests/wine/run-in-own-prefix.sh says which through
+// DORMIVO_THROWAWAY_PREFIX), never in the one the other tests share.
+TEST(ShellFolderRuleInAPrefixOfItsOwn, NotifierLeavesTheDriveRootTheProfileAndWindowsAlone) {
+  const std::string prefix = Environment("WINEPREFIX");
+  if (prefix.empty() || prefix != Environment("DORMIVO_THROWAWAY_PREFIX"))
+    GTEST_SKIP() << "runs only through tests/wine/run-in-own-prefix.sh";
+  char text[MAX_PATH] = {};
+  ASSERT_GT(GetWindowsDirectoryA(text, MAX_PATH), 0u);
+  const std::string windows = WithoutTrailingBackslash(text);
+  const std::string profile = WithoutTrailingBackslash(Environment("USERPROFILE"));
+  ASSERT_FALSE(profile.empty());
+  const std::string drive = windows.substr(0, 3);
+  ASSERT_EQ(drive, "C:\\");
+  // A file and a folder with a file in each of the folders the values name.
+  std::vector<std::string> sentinels;
+  for (const std::string& folder : {drive, profile + "\\", windows + "\\"}) {
+    sentinels.push_back(folder + "dormivo-sentinel.txt");
+    sentinels.push_back(folder + "dormivo-sentinel\\inner.txt");
+  }
+  const std::string settings =
+      "[Settings]\r\nNotify=0\r\nNotifyTimer=1\r\nDocList=1\r\nTempFolder=1\r\n";
+
+  struct Row {
+    std::string value;    // of both Recent and Templates
+    std::string current;  // the current folder of the run; "<app>" for the executor's own
+  };
+  const std::vector<Row> rows = {
+      {drive, "<app>"},
+      {".", drive},
+      {profile, "<app>"},
+      {windows, "<app>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value + " in " + row.current);
+    for (const std::string& file : sentinels) MakeFile(file);
+    TracedNotifier notifier(settings);
+    const std::string app = WithoutTrailingBackslash(notifier.Folder().Path());
+    const ShellFolderValue recent("Recent", row.value);
+    const ShellFolderValue templates("Templates", row.value);
+    ASSERT_TRUE(recent.Set());
+    ASSERT_TRUE(templates.Set());
+
+    EXPECT_EQ(notifier.Run("6 Cleaned -c", row.current == "<app>" ? app : row.current), 0);
+
+    for (const std::string& file : sentinels) EXPECT_TRUE(Exists(file)) << file;
+    EXPECT_EQ(notifier.Folder().ReadFile("Settings.dat"), settings);
+    EXPECT_EQ(notifier.Folder().ReadFile("notes.txt"), "mine");
+    EXPECT_TRUE(Exists(app + "\\Notifier.exe"));
     EXPECT_TRUE(std::regex_match(notifier.Folder().ReadFile("Log.dat"),
                                  std::regex("\\[[^\\]\\r\\n]+\\]Cleaned>Lock Work Station\r\n")))
         << notifier.Folder().ReadFile("Log.dat");
